@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks (Google Benchmark). Not part of the tests.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/scripts/install-deps.sh"
+export Z7_BUILD_DIR="${Z7_BUILD_DIR:-$root/build-bench}"
+Z7_BUILD_TYPE=Release bash "$root/scripts/build.sh" -DZ7_BUILD_TESTS=OFF -DZ7_BUILD_BENCH=ON
+for b in "$Z7_BUILD_DIR"/bench/*; do
+  [ -x "$b" ] && [ -f "$b" ] || continue
+  echo "== $(basename "$b")"
+  if [[ "$(basename "$b")" == *_gl ]]; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$b" "$@"
+  else
+    "$b" "$@"
+  fi
+done
