@@ -1,0 +1,24 @@
+// A scratch folder per test, and small file helpers.
+#pragma once
+
+#include <string>
+
+class CScratchDir {
+public:
+  CScratchDir();
+  ~CScratchDir();
+  CScratchDir(const CScratchDir&) = delete;
+  CScratchDir& operator=(const CScratchDir&) = delete;
+
+  // The folder, ending in '/'.
+  const std::string& Path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+// Writes bytes to path (relative names are under no root), creating folders.
+void PutFile(const std::string& path, const std::string& bytes);
+// The file's bytes, or "<missing>".
+std::string GetFile(const std::string& path);
+bool PathExists(const std::string& path);
