@@ -82,6 +82,17 @@ std::string CQMFolderDrive::FullPath(const CQMIOPath& path, const CQMString& nam
   return QMIOMapPath(Text(root_) + Text(path.GetString()) + Text(name));
 }
 
+QMIORESULT CQMFolderDrive::NewHandle(SQMIOHandle** handle, SQMIOHandle*& h) {
+  if (!mounted_) return QMIO_E_NOTMOUNTED;
+  if (!handle) return QMIO_E_NULLARG;
+  if (*handle) return QMIO_E_HANDLEINUSE;
+  h = new (std::nothrow) SQMIOHandle;
+  if (!h) return QMIO_E_OUTOFMEMORY;
+  h->kind = QMIO_KIND_FOLDER;
+  h->owner = this;
+  return QMIO_OK;
+}
+
 QMIORESULT CQMFolderDrive::Mount(const CQMString& root) {
   if (openCount_ != 0) return QMIO_E_FILESOPEN;
   root_ = root.GetText() ? root : CQMString("");
@@ -91,14 +102,9 @@ QMIORESULT CQMFolderDrive::Mount(const CQMString& root) {
 
 QMIORESULT CQMFolderDrive::Open(SQMIOHandle** handle, const CQMIOPath& path,
                                 const CQMString& name, bool readOnly) {
-  if (!mounted_) return QMIO_E_NOTMOUNTED;
-  if (!handle) return QMIO_E_NULLARG;
-  if (*handle) return QMIO_E_HANDLEINUSE;
-
-  SQMIOHandle* h = new (std::nothrow) SQMIOHandle;
-  if (!h) return QMIO_E_OUTOFMEMORY;
-  h->kind = QMIO_KIND_FOLDER;
-  h->owner = this;
+  SQMIOHandle* h = nullptr;
+  const QMIORESULT r = NewHandle(handle, h);
+  if (r != QMIO_OK) return r;
 
   const int fd = open(FullPath(path, name).c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (fd >= 0) {
@@ -123,14 +129,9 @@ QMIORESULT CQMFolderDrive::Open(SQMIOHandle** handle, const CQMIOPath& path,
 
 QMIORESULT CQMFolderDrive::Create(SQMIOHandle** handle, const CQMIOPath& path,
                                   const CQMString& name) {
-  if (!mounted_) return QMIO_E_NOTMOUNTED;
-  if (!handle) return QMIO_E_NULLARG;
-  if (*handle) return QMIO_E_HANDLEINUSE;
-
-  SQMIOHandle* h = new (std::nothrow) SQMIOHandle;
-  if (!h) return QMIO_E_OUTOFMEMORY;
-  h->kind = QMIO_KIND_FOLDER;
-  h->owner = this;
+  SQMIOHandle* h = nullptr;
+  const QMIORESULT r = NewHandle(handle, h);
+  if (r != QMIO_OK) return r;
 
   const int fd =
       open(FullPath(path, name).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -49,6 +49,8 @@ public:
   const CQMString& GetRoot() const { return root_; }
 
 private:
+  // The checks shared by Open and Create, and a fresh folder-file record.
+  QMIORESULT NewHandle(SQMIOHandle** handle, SQMIOHandle*& h);
   std::string FullPath(const CQMIOPath& path, const CQMString& name) const;
 
   CQMString root_;
