@@ -109,7 +109,7 @@ QMRESULT CLinesBoard::SetPosition(int player, std::int32_t x, std::int32_t y) {
   return QM_OK;
 }
 
-SLinesPosition CLinesBoard::GetPosition(int player) const {
+CQMPosition CLinesBoard::GetPosition(int player) const {
   if (player == 1) return position1_;
   if (player == 2) return position2_;
   return {0, 0};

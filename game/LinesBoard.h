@@ -13,15 +13,11 @@
 
 #include <cstdint>
 
+#include "engine/core/QMMath.h"
 #include "engine/core/QMResult.h"
 #include "game/LinesBrick.h"
 #include "game/LinesField.h"
 #include "game/LinesRandom.h"
-
-struct SLinesPosition {
-  std::int32_t x;
-  std::int32_t y;
-};
 
 // True when every block of brick at (x, y) lies inside the walls, above the
 // floor, and on a free cell or above the top edge.
@@ -66,7 +62,7 @@ class CLinesBoard {
 
   QMRESULT SetPosition(int player, std::int32_t x, std::int32_t y);
   // (0, 0) for an unknown player.
-  SLinesPosition GetPosition(int player) const;
+  CQMPosition GetPosition(int player) const;
 
   // Writes the player's brick into the player's field at its position; blocks
   // above the top edge are dropped.
@@ -103,7 +99,7 @@ class CLinesBoard {
   struct SPlayer {
     CLinesField* field;
     CLinesBrick* brick;
-    SLinesPosition* position;
+    CQMPosition* position;
   };
   SPlayer Player(int player);
   bool FitsAt(int player, int dx, int dy, bool turned) const;
@@ -111,10 +107,10 @@ class CLinesBoard {
   CLinesField field1_;
   CLinesField field2_;
   CLinesBrick brick1_;
-  SLinesPosition position1_ = {kSpawnX, kSpawnY};
+  CQMPosition position1_ = {kSpawnX, kSpawnY};
   CLinesBrick next_;
   CLinesBrick brick2_;
-  SLinesPosition position2_ = {kSpawnX, kSpawnY};
+  CQMPosition position2_ = {kSpawnX, kSpawnY};
   std::int32_t garbage1_ = 0;
   std::int32_t garbage2_ = 0;
   std::uint32_t score1_ = 0;
