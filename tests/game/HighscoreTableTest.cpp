@@ -1,0 +1,172 @@
+#include "engine/drive/QMFolderDrive.h"
+#include "game/LinesHighscoreTable.h"
+#include "game/LinesState.h"
+#include "../drive/DriveTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+SLinesHighscoreEntry Entry(std::uint32_t score, std::uint32_t time, std::uint32_t lines,
+                           const char* name = "") {
+  SLinesHighscoreEntry e;
+  e.score = score;
+  e.time = time;
+  e.lines = lines;
+  std::strncpy(e.name, name, 10);
+  return e;
+}
+
+class HighscoreTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(state.Init(), QM_OK);
+    ASSERT_EQ(table.Init(&state), QM_OK);
+    ASSERT_EQ(drive.Mount(dir.Path().c_str()), QMIO_OK);
+  }
+  std::string FilePath() const { return dir.Path() + "highscore/highscore.dat"; }
+
+  CLinesState state;
+  CLinesHighscoreTable table;
+  CScratchDir dir;
+  CQMFolderDrive drive;
+};
+
+TEST_F(HighscoreTest, InitNeedsAnInitialisedState) {
+  CLinesHighscoreTable t;
+  CLinesState fresh;
+  EXPECT_EQ(t.Init(nullptr), QM_E_FAIL);
+  EXPECT_EQ(t.Init(&fresh), QM_E_FAIL);
+  EXPECT_EQ(t.Insert(Entry(100, 1, 1)), 0);  // not initialised: nothing enters
+  EXPECT_EQ(table.Init(&state), QM_E_ALREADY);
+}
+
+TEST_F(HighscoreTest, RankOfOrdersByScoreThenShorterTimeThenFewerLines) {
+  EXPECT_EQ(table.RankOf(0, 0, 0), 0);  // an empty table takes no zero score
+  EXPECT_EQ(table.RankOf(1, 999, 99), 1);
+  table.Insert(Entry(500, 60000, 12));
+  struct Case {
+    std::uint32_t score, time, lines;
+    int rank;
+  } cases[] = {
+      {600, 0, 0, 1},      {400, 0, 0, 2},       {500, 59999, 99, 1}, {500, 60001, 0, 2},
+      {500, 60000, 11, 1}, {500, 60000, 12, 2},  {500, 60000, 13, 2},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(table.RankOf(c.score, c.time, c.lines), c.rank) << c.score << "/" << c.time << "/" << c.lines;
+}
+
+TEST_F(HighscoreTest, InsertShiftsDownAndDropsTheLast) {
+  for (std::uint32_t s = 9; s >= 1; --s) ASSERT_EQ(table.Insert(Entry(s * 100, 0, 0)), 10 - static_cast<int>(s));
+  EXPECT_EQ(table.RankOf(50, 0, 0), 0);  // full table, too low
+  EXPECT_EQ(table.Insert(Entry(150, 0, 0, "NINTH")), 9);
+  EXPECT_EQ(table.GetEntry(9).score, 150u);
+  EXPECT_EQ(table.GetEntry(8).score, 200u);
+  EXPECT_EQ(table.Insert(Entry(1000, 0, 0, "TOP")), 1);
+  EXPECT_EQ(table.GetEntry(1).score, 1000u);
+  EXPECT_EQ(table.GetEntry(2).score, 900u);
+  EXPECT_EQ(table.GetEntry(9).score, 200u);  // the old ninth fell out
+}
+
+TEST_F(HighscoreTest, SetNameRules) {
+  table.Insert(Entry(10, 0, 0));
+  EXPECT_FALSE(table.SetName(0, "A"));
+  EXPECT_FALSE(table.SetName(10, "A"));
+  EXPECT_FALSE(table.SetName(1, "ELEVENCHARS"));
+  EXPECT_TRUE(table.SetName(1, "TENCHARS10"));
+  EXPECT_STREQ(table.GetEntry(1).name, "TENCHARS10");
+  EXPECT_TRUE(table.SetName(1, "AB"));
+  EXPECT_STREQ(table.GetEntry(1).name, "AB");
+  EXPECT_EQ(table.GetEntry(1).name[5], 0);  // no leftovers of the longer name
+}
+
+TEST_F(HighscoreTest, SaveAndLoadRoundTrip) {
+  table.Insert(Entry(3000, 3723456, 45, "TENCHARS10"));
+  table.Insert(Entry(1200, 1000, 9, "100% ME"));
+  ASSERT_EQ(table.Save(drive, "highscore\\", "highscore.dat"), QM_OK);
+
+  const std::string bytes = GetFile(FilePath());
+  ASSERT_EQ(bytes.size(), 220u);
+  EXPECT_EQ(bytes.substr(0, 6), "QMTH11");
+  // A ten-character name fills its ten bytes with no terminator.
+  EXPECT_EQ(bytes.substr(114, 10), "TENCHARS10");
+  EXPECT_EQ(bytes[124], '1');  // the next name starts right after
+
+  CLinesHighscoreTable loaded;
+  ASSERT_EQ(loaded.Init(&state), QM_OK);
+  ASSERT_EQ(loaded.Load(drive, "highscore\\", "highscore.dat"), QM_OK);
+  for (int r = 1; r <= 9; ++r) {
+    EXPECT_EQ(loaded.GetEntry(r).score, table.GetEntry(r).score) << r;
+    EXPECT_EQ(loaded.GetEntry(r).time, table.GetEntry(r).time) << r;
+    EXPECT_EQ(loaded.GetEntry(r).lines, table.GetEntry(r).lines) << r;
+    EXPECT_STREQ(loaded.GetEntry(r).name, table.GetEntry(r).name) << r;
+  }
+}
+
+TEST_F(HighscoreTest, DamagedFilesLoadAsAnEmptyTable) {
+  table.Insert(Entry(3000, 5000, 30, "ANNA"));
+  ASSERT_EQ(table.Save(drive, "highscore\\", "highscore.dat"), QM_OK);
+  const std::string good = GetFile(FilePath());
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"one score byte changed", good.substr(0, 6) + char(good[6] ^ 1) + good.substr(7)},
+      {"one name byte changed", good.substr(0, 114) + 'B' + good.substr(115)},
+      {"seal byte changed", good.substr(0, 219) + char(good[219] ^ 0x80)},
+      {"short file", good.substr(0, 219)},
+      {"empty file", ""},
+      {"wrong magic", "QMTH12" + good.substr(6)},
+  };
+  for (const Case& c : cases) {
+    PutFile(FilePath(), c.bytes);
+    CLinesHighscoreTable t;
+    ASSERT_EQ(t.Init(&state), QM_OK);
+    t.Insert(Entry(77, 0, 0, "OLD"));
+    EXPECT_EQ(t.Load(drive, "highscore\\", "highscore.dat"), QM_E_BADFILE) << c.what;
+    EXPECT_EQ(t.GetEntry(1).score, 0u) << c.what;
+    EXPECT_STREQ(t.GetEntry(1).name, "") << c.what;
+  }
+
+  // A missing file keeps the table as it was.
+  std::remove(FilePath().c_str());
+  CLinesHighscoreTable t;
+  ASSERT_EQ(t.Init(&state), QM_OK);
+  t.Insert(Entry(77, 0, 0, "KEPT"));
+  EXPECT_EQ(t.Load(drive, "highscore\\", "highscore.dat"), QM_E_OPENFILE);
+  EXPECT_EQ(t.GetEntry(1).score, 77u);
+}
+
+TEST_F(HighscoreTest, FailedSaveKeepsTheOldFileAndTheTable) {
+  if (geteuid() == 0) {
+    // Root ignores folder permissions; a file in the way of the folder fails for everyone.
+    table.Insert(Entry(100, 0, 0, "FIRST"));
+    ASSERT_EQ(table.Save(drive, "highscore/", "highscore.dat"), QM_OK);
+    const std::string before = GetFile(FilePath());
+    PutFile(dir.Path() + "blocked", "not a folder");
+    table.Insert(Entry(200, 0, 0, "SECOND"));
+    EXPECT_EQ(table.Save(drive, "blocked/", "highscore.dat"), QM_E_BADFILE);
+    EXPECT_EQ(GetFile(FilePath()), before);
+    EXPECT_EQ(table.GetEntry(1).score, 200u);
+    return;
+  }
+  table.Insert(Entry(100, 0, 0, "FIRST"));
+  ASSERT_EQ(table.Save(drive, "highscore/", "highscore.dat"), QM_OK);
+  const std::string before = GetFile(FilePath());
+  chmod((dir.Path() + "highscore").c_str(), 0555);
+  table.Insert(Entry(200, 0, 0, "SECOND"));
+  EXPECT_EQ(table.Save(drive, "highscore/", "highscore.dat"), QM_E_BADFILE);
+  chmod((dir.Path() + "highscore").c_str(), 0755);
+  EXPECT_EQ(GetFile(FilePath()), before);
+  EXPECT_EQ(table.GetEntry(1).score, 200u);
+  EXPECT_EQ(table.GetEntry(2).score, 100u);
+}
+
+}  // namespace
