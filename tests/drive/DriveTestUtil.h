@@ -22,3 +22,14 @@ void PutFile(const std::string& path, const std::string& bytes);
 // The file's bytes, or "<missing>".
 std::string GetFile(const std::string& path);
 bool PathExists(const std::string& path);
+
+#include <vector>
+
+struct SZipEntry {
+  std::string name;  // stored as given, separators and case included
+  std::string data;
+  bool deflate = true;
+};
+
+// Writes a zip archive with minizip's writer. False on any failure.
+bool MakeZip(const std::string& path, const std::vector<SZipEntry>& entries);
