@@ -189,11 +189,9 @@ QMIORESULT CQMFolderDrive::ReadByte(SQMIOHandle** handle, std::uint8_t& byte) {
 }
 
 QMIORESULT CQMFolderDrive::Close(SQMIOHandle** handle) {
-  if (!mounted_) return QMIO_E_NOTMOUNTED;
-  if (!handle || !*handle) return QMIO_E_NULLHANDLE;
-  IQMIODrive* owner = (*handle)->owner;
-  if (!owner) return QMIO_E_NOOWNER;
-  if (owner != this) return owner->Close(handle);
+  IQMIODrive* other = nullptr;
+  if (const QMIORESULT r = CheckOwnedHandle(handle, other); r != QMIO_OK) return r;
+  if (other) return other->Close(handle);
 
   const int closed = close((*handle)->file);
   delete *handle;
@@ -205,11 +203,9 @@ QMIORESULT CQMFolderDrive::Close(SQMIOHandle** handle) {
 }
 
 QMIORESULT CQMFolderDrive::Tell(SQMIOHandle** handle, std::uint32_t& position) {
-  if (!mounted_) return QMIO_E_NOTMOUNTED;
-  if (!handle || !*handle) return QMIO_E_NULLHANDLE;
-  IQMIODrive* owner = (*handle)->owner;
-  if (!owner) return QMIO_E_NOOWNER;
-  if (owner != this) return owner->Tell(handle, position);
+  IQMIODrive* other = nullptr;
+  if (const QMIORESULT r = CheckOwnedHandle(handle, other); r != QMIO_OK) return r;
+  if (other) return other->Tell(handle, position);
   const off_t at = lseek((*handle)->file, 0, SEEK_CUR);
   if (at < 0 || at > static_cast<off_t>(UINT32_MAX)) return QMIO_FAILED;
   position = static_cast<std::uint32_t>(at);
@@ -217,11 +213,9 @@ QMIORESULT CQMFolderDrive::Tell(SQMIOHandle** handle, std::uint32_t& position) {
 }
 
 QMIORESULT CQMFolderDrive::Seek(SQMIOHandle** handle, std::int32_t offset, std::uint32_t origin) {
-  if (!mounted_) return QMIO_E_NOTMOUNTED;
-  if (!handle || !*handle) return QMIO_E_NULLHANDLE;
-  IQMIODrive* owner = (*handle)->owner;
-  if (!owner) return QMIO_E_NOOWNER;
-  if (owner != this) return owner->Seek(handle, offset, origin);
+  IQMIODrive* other = nullptr;
+  if (const QMIORESULT r = CheckOwnedHandle(handle, other); r != QMIO_OK) return r;
+  if (other) return other->Seek(handle, offset, origin);
 
   int whence;
   switch (origin) {

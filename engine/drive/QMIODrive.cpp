@@ -90,3 +90,13 @@ QMIORESULT IQMIODrive::OpenFromSubDrive(SQMIOHandle** handle, const CQMIOPath& p
   extracting_ = false;
   return r;
 }
+
+QMIORESULT IQMIODrive::CheckOwnedHandle(SQMIOHandle** handle, IQMIODrive*& otherOwner) const {
+  otherOwner = nullptr;
+  if (!mounted_) return QMIO_E_NOTMOUNTED;
+  if (!handle || !*handle) return QMIO_E_NULLHANDLE;
+  IQMIODrive* owner = (*handle)->owner;
+  if (!owner) return QMIO_E_NOOWNER;
+  if (owner != this) otherOwner = owner;
+  return QMIO_OK;
+}

@@ -161,6 +161,10 @@ protected:
   // and, when the handle's kind is in the extraction mask, copies the file
   // into this drive and opens the copy.
   QMIORESULT OpenFromSubDrive(SQMIOHandle** handle, const CQMIOPath& path, const CQMString& name);
+  // The entry checks of Close, Tell and Seek: 18 unmounted, 10 for a null
+  // handle, 9 for one without owner. otherOwner is set when the handle
+  // belongs to another drive, to which the call is then forwarded.
+  QMIORESULT CheckOwnedHandle(SQMIOHandle** handle, IQMIODrive*& otherOwner) const;
 
   bool mounted_ = false;
   std::uint32_t openCount_ = 0;

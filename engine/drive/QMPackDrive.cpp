@@ -160,11 +160,9 @@ QMIORESULT CQMPackDrive::ReadByte(SQMIOHandle** handle, std::uint8_t& byte) {
 }
 
 QMIORESULT CQMPackDrive::Close(SQMIOHandle** handle) {
-  if (!mounted_) return QMIO_E_NOTMOUNTED;
-  if (!handle || !*handle) return QMIO_E_NULLHANDLE;
-  IQMIODrive* owner = (*handle)->owner;
-  if (!owner) return QMIO_E_NOOWNER;
-  if (owner != this) return owner->Close(handle);
+  IQMIODrive* other = nullptr;
+  if (const QMIORESULT r = CheckOwnedHandle(handle, other); r != QMIO_OK) return r;
+  if (other) return other->Close(handle);
   delete[] (*handle)->data;
   delete *handle;
   *handle = nullptr;
@@ -173,21 +171,17 @@ QMIORESULT CQMPackDrive::Close(SQMIOHandle** handle) {
 }
 
 QMIORESULT CQMPackDrive::Tell(SQMIOHandle** handle, std::uint32_t& position) {
-  if (!mounted_) return QMIO_E_NOTMOUNTED;
-  if (!handle || !*handle) return QMIO_E_NULLHANDLE;
-  IQMIODrive* owner = (*handle)->owner;
-  if (!owner) return QMIO_E_NOOWNER;
-  if (owner != this) return owner->Tell(handle, position);
+  IQMIODrive* other = nullptr;
+  if (const QMIORESULT r = CheckOwnedHandle(handle, other); r != QMIO_OK) return r;
+  if (other) return other->Tell(handle, position);
   position = static_cast<std::uint32_t>((*handle)->position);
   return QMIO_OK;
 }
 
 QMIORESULT CQMPackDrive::Seek(SQMIOHandle** handle, std::int32_t offset, std::uint32_t origin) {
-  if (!mounted_) return QMIO_E_NOTMOUNTED;
-  if (!handle || !*handle) return QMIO_E_NULLHANDLE;
-  IQMIODrive* owner = (*handle)->owner;
-  if (!owner) return QMIO_E_NOOWNER;
-  if (owner != this) return owner->Seek(handle, offset, origin);
+  IQMIODrive* other = nullptr;
+  if (const QMIORESULT r = CheckOwnedHandle(handle, other); r != QMIO_OK) return r;
+  if (other) return other->Seek(handle, offset, origin);
 
   // 64-bit arithmetic: offset and position are both 32-bit and signed.
   const std::int64_t s = (*handle)->size;

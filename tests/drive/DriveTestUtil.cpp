@@ -53,3 +53,9 @@ bool MakeZip(const std::string& path, const std::vector<SZipEntry>& entries) {
   }
   return zipClose(zf, nullptr) == ZIP_OK && ok;
 }
+
+#include <gtest/gtest.h>
+
+void ExpectCodes(std::initializer_list<SCodeCase> cases) {
+  for (const SCodeCase& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}

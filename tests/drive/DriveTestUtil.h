@@ -33,3 +33,14 @@ struct SZipEntry {
 
 // Writes a zip archive with minizip's writer. False on any failure.
 bool MakeZip(const std::string& path, const std::vector<SZipEntry>& entries);
+
+#include <cstdint>
+#include <initializer_list>
+
+// One row of a result-code table: the call's result and the expected code.
+struct SCodeCase {
+  const char* what;
+  std::uint32_t got;
+  std::uint32_t want;
+};
+void ExpectCodes(std::initializer_list<SCodeCase> cases);

@@ -104,11 +104,7 @@ TEST_F(FolderDriveTest, ResultCodesOfRefusedCalls) {
   std::uint32_t n = 0, pos = 0;
   std::uint8_t b = 0;
 
-  struct Case {
-    const char* what;
-    QMIORESULT got;
-    QMIORESULT want;
-  } cases[] = {
+  ExpectCodes({
       {"unmounted Open", unmounted.Open(&none, "", "f.txt", true), QMIO_E_NOTMOUNTED},
       {"unmounted Create", unmounted.Create(&none, "", "g.txt"), QMIO_E_NOTMOUNTED},
       {"unmounted Read", unmounted.Read(&h, buf, 1, n), QMIO_E_NOTMOUNTED},
@@ -133,8 +129,7 @@ TEST_F(FolderDriveTest, ResultCodesOfRefusedCalls) {
       {"SetSubDrive null", drive.SetSubDrive(nullptr, 0), QMIO_E_NOSUBDRIVE},
       {"Delete missing", drive.Delete("", "missing.txt"), QMIO_E_DELETE},
       {"WriteFile unmounted", unmounted.WriteFile("", "x", "x", 1), QMIO_E_NOTMOUNTED},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  });
   EXPECT_EQ(h, held) << "a refused Open must leave the variable alone";
   EXPECT_EQ(none, nullptr);
   EXPECT_STREQ(drive.GetRoot().GetText(), dir.Path().c_str()) << "refused Mount keeps the root";

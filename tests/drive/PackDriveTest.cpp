@@ -134,11 +134,7 @@ TEST_F(PackDriveTest, ReadOnlyDriveCodes) {
   std::uint32_t n = 0;
   char buf[4];
 
-  struct Case {
-    const char* what;
-    QMIORESULT got;
-    QMIORESULT want;
-  } cases[] = {
+  ExpectCodes({
       {"unmounted Open", unmounted.Open(&none, "", "x", true), QMIO_E_NOTMOUNTED},
       {"unmounted Read", unmounted.Read(&h, buf, 1, n), QMIO_E_NOTMOUNTED},
       {"unmounted Seek", unmounted.Seek(&h, 0, 0), QMIO_E_NOTMOUNTED},
@@ -156,8 +152,7 @@ TEST_F(PackDriveTest, ReadOnlyDriveCodes) {
       {"Read null", drive.Read(&none, buf, 1, n), QMIO_E_NULLARG},
       {"Close null", drive.Close(&none), QMIO_E_NULLHANDLE},
       {"Mount while open", drive.Mount(pack.c_str()), QMIO_E_FILESOPEN},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  });
   EXPECT_EQ(drive.GetOpenCount(), 1u);
   drive.Close(&h);
 }
