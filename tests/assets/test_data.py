@@ -1,0 +1,254 @@
+"""Checks of the generated data tree (run by CTest with Z7_RESOURCES and Z7_SOURCE set).
+
+The game's own readers land separately; these tests read the formats the way
+those readers are specified to: Targa rows in file order, sprite v from the
+picture's top, glyph v from its bottom, glyph lines parsed as "%c = %u %u %u %u".
+"""
+
+import io
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import wave
+import zipfile
+
+RES = os.environ.get("Z7_RESOURCES", "")
+SRC = os.environ.get("Z7_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(SRC, "assets"))
+sys.path.insert(0, os.path.join(SRC, "tools"))
+
+import layout as L  # noqa: E402
+
+TEXTURES = ["textures/Z7_Main.tga", "textures/Z7_Highscore.tga", "textures/QMLogo.tga",
+            "textures/QMDummy.tga"]
+FONTS = ["Kerid5", "KeridN17", "KeridN7"]
+SOUNDS = ["qmbrickdown", "qmbrickrotate", "qmgameover", "qmhover", "qmkey", "qmbrickline",
+          "qmbrickline2", "qmbrickline3", "qmbrickline4", "qmstage", "qmwon"]
+MUSIC = ["menu", "intro"] + ["stage%d" % i for i in range(1, 10)]
+
+
+def read(rel):
+    with open(os.path.join(RES, *rel.split("/")), "rb") as f:
+        return f.read()
+
+
+def pack_path():
+    """The pack the sub-drive file names, relative to the program's folder."""
+    words = re.sub(r"//[^\n]*", "", read("ini/subdrives.ini").decode("ascii")).split()
+    pairs = list(zip(words[::2], words[1::2]))
+    zips = [p for k, p in pairs if k.upper() == "ZIP"]
+    assert zips, "subdrives.ini names no pack"
+    return os.path.join(os.path.dirname(RES), *re.split(r"[\\/]", zips[0]))
+
+
+def find(rel):
+    """A file as the drive chain finds it: loose first, then in the pack (case-insensitive)."""
+    path = os.path.join(RES, *rel.split("/"))
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            return f.read()
+    with zipfile.ZipFile(pack_path()) as z:
+        for name in z.namelist():
+            if name.lower() == rel.lower():
+                return z.read(name)
+    raise FileNotFoundError(rel)
+
+
+def targa_rows(data):
+    kind, = struct.unpack_from("<B", data, 2)
+    w, h, depth = struct.unpack_from("<HHB", data, 12)
+    assert data[0] == 0 and data[1] == 0 and kind == 2 and depth == 32, "not type 2, 32 bit"
+    assert len(data) >= 18 + w * h * 4, "short pixel data"
+    rows = [data[18 + y * w * 4:18 + (y + 1) * w * 4] for y in range(h)]
+    return w, h, rows
+
+
+def texel(rows, x, y):
+    b, g, r, a = rows[y][x * 4:x * 4 + 4]
+    return r, g, b, a
+
+
+def parse_fnt(data):
+    """Glyphs as the font loader reads them: at most 256 lines, stop at the first bad one."""
+    cells = {}
+    lines = [ln for ln in data.replace(b"\r", b"").split(b"\n") if ln]
+    for ln in lines[:256]:
+        m = re.match(rb"^(.)\s*=\s*(\d+)\s+(\d+)\s+(\d+)\s+(\d+)", ln, re.S)
+        if not m:
+            break
+        cells[m.group(1)[0]] = tuple(int(v) & 0xFFFF for v in m.groups()[1:])
+    return cells
+
+
+def glyph_texels(rows, cell):
+    """The texels a glyph quad shows, top row first, with the loader's v = 1 - y / 256."""
+    x, y, w, h = cell
+    out = []
+    for py in range(h):
+        v = 1 - (y + 0.5) / 256 + ((1 - (y + h) / 256) - (1 - (y + 0.5) / 256)) * (py + 0.5) / h
+        ty = min(255, int(v * 256))
+        out.append([texel(rows, x + px, ty) for px in range(w)])
+    return out
+
+
+class TreeTest(unittest.TestCase):
+    def test_every_named_file_is_found_loose_or_in_the_pack(self):
+        names = TEXTURES + ["fonts/%s.%s" % (f, e) for f in FONTS for e in ("tga", "fnt")]
+        for name in names:
+            with self.subTest(name=name):
+                self.assertGreater(len(find(name)), 0)
+        self.assertTrue(os.path.isdir(os.path.join(RES, "highscore")))
+        self.assertFalse(os.path.exists(os.path.join(RES, "ini", "options.ini")))
+
+    def test_pack_is_a_valid_zip_named_common_qmp(self):
+        path = pack_path()
+        self.assertEqual(os.path.normcase(path), os.path.normcase(os.path.join(RES, "common.qmp")))
+        with zipfile.ZipFile(path) as z:
+            self.assertIsNone(z.testzip())
+            for info in z.infolist():
+                self.assertIn(info.compress_type, (zipfile.ZIP_STORED, zipfile.ZIP_DEFLATED))
+                self.assertFalse(info.flag_bits & 1, "encrypted entry")
+                self.assertNotIn("\\", info.filename)
+
+    def test_generation_is_deterministic(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            out = os.path.join(tmp, "QMResources")
+            subprocess.run([sys.executable, os.path.join(SRC, "tools", "make_data.py"),
+                            "--resources", out], check=True)
+            fresh = {os.path.relpath(os.path.join(d, f), out)
+                     for d, _, fs in os.walk(out) for f in fs}
+            for rel in sorted(fresh):
+                with self.subTest(file=rel):
+                    with open(os.path.join(out, rel), "rb") as f:
+                        self.assertEqual(f.read(), read(rel.replace(os.sep, "/")))
+
+
+class TextureTest(unittest.TestCase):
+    def test_textures_are_256_square_uncompressed_32_bit(self):
+        for name in TEXTURES + ["fonts/%s.tga" % f for f in FONTS]:
+            with self.subTest(name=name):
+                data = find(name)
+                w, h, rows = targa_rows(data)
+                self.assertEqual((w, h), (256, 256))
+                self.assertEqual(len(data), 18 + 256 * 256 * 4)
+
+    def test_blocks_are_lit_from_the_top_left(self):
+        # Upright in the sprite convention: the highlight row is the sprite's top row.
+        _, _, rows = targa_rows(find("textures/Z7_Main.tga"))
+        for sprite, (l, t, r, b) in L.BLOCK_SPRITES.items():
+            with self.subTest(sprite=sprite):
+                top, bottom = texel(rows, l + 5, t), texel(rows, l + 5, b)
+                self.assertGreater(sum(top[:3]), sum(bottom[:3]) + 150)
+                self.assertEqual(top[3], 255)
+
+    def test_next_brick_pictures_show_their_brick(self):
+        shapes = [("##", "##"), ("..#", "###"), ("#", "#", "#", "#"), (".##", "##."),
+                  ("##.", ".##"), ("#..", "###"), (".#.", "###")]
+        _, _, rows = targa_rows(find("textures/Z7_Main.tga"))
+        for brick_type, (sprite, rect) in enumerate(L.NEXT_BY_TYPE):
+            l, t, r, b = L.NEXT_SPRITES[sprite]
+            shape = shapes[brick_type]
+            self.assertEqual((r - l + 1, b - t + 1), (len(shape[0]) * 5 - 1, len(shape) * 5 - 1))
+            for cy, line in enumerate(shape):
+                for cx, ch in enumerate(line):
+                    alpha = texel(rows, l + cx * 5 + 2, t + cy * 5 + 2)[3]
+                    with self.subTest(type=brick_type, cell=(cx, cy)):
+                        self.assertEqual(alpha, 255 if ch == '#' else 0)
+            dx, dy, dw, dh = L.DISPLAY_RECTS[rect]
+            self.assertEqual((dw, dh), (2 * (r - l + 1), 2 * (b - t + 1)))
+
+    def test_button_images_are_painted_apart_from_sprites_and_each_other(self):
+        taken = {"Z7_Main.tga": [(0, 0, 256, 210)] + [(l, t, r - l + 1, b - t + 1) for l, t, r, b in
+                                                      list(L.BLOCK_SPRITES.values()) +
+                                                      list(L.NEXT_SPRITES.values())],
+                 "Z7_Highscore.tga": [(1, 1, 100, 200)]}
+        rows = {n: targa_rows(find("textures/" + n))[2] for n in taken}
+        seen = set()
+        for name, (rect, kind, icon) in L.BUTTONS.items():
+            tex = "Z7_Highscore.tga" if name in L.HIGHSCORE_BUTTONS else "Z7_Main.tga"
+            states = L.TOGGLE_STATES if kind == "toggle" else L.IMAGE_STATES
+            self.assertEqual(set(L.IMAGE_REGIONS[icon]), set(states))
+            for state in states:
+                region = L.IMAGE_REGIONS[icon][state]
+                x, y, w, h = region
+                with self.subTest(button=name, state=state):
+                    self.assertEqual((w, h), rect[2:])
+                    self.assertTrue(0 <= x and x + w <= 256 and 0 <= y and y + h <= 256)
+                    if (tex, region) not in seen:
+                        for other in taken[tex]:
+                            self.assertFalse(_overlap(region, other), (region, other))
+                        taken[tex].append(region)
+                        seen.add((tex, region))
+                    self.assertTrue(all(texel(rows[tex], x + i, y + j)[3] == 255
+                                        for i in range(w) for j in range(h)))
+
+    def test_highscore_buttons_sit_on_the_panel_over_the_well(self):
+        px, py, pw, ph = L.DISPLAY_RECTS[8]
+        self.assertEqual((px, py), (L.WELL_X, L.WELL_Y))
+        for name in L.HIGHSCORE_BUTTONS:
+            x, y, w, h = L.BUTTONS[name][0]
+            self.assertTrue(px <= x and x + w <= px + pw and py + 180 <= y and y + h <= py + ph)
+
+
+def _overlap(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+class FontTest(unittest.TestCase):
+    def fonts(self):
+        for name in FONTS:
+            cells = parse_fnt(find("fonts/%s.fnt" % name))
+            _, _, rows = targa_rows(find("fonts/%s.tga" % name))
+            yield name, cells, rows
+
+    def test_glyph_files_cover_the_game_texts(self):
+        cells = parse_fnt(find("fonts/Kerid5.fnt"))
+        needed = set(range(32, 126)) | {ord(c) for text in L.GAME_TEXTS for c in text}
+        missing = sorted(chr(c) for c in needed if cells.get(c, (0, 0, 0, 0))[2] == 0)
+        self.assertEqual(missing, [])
+        self.assertTrue(all(h <= 6 for _, _, _, h in cells.values()))
+        for name, advance in (("KeridN17", 13), ("KeridN7", 5)):
+            cells = parse_fnt(find("fonts/%s.fnt" % name))
+            with self.subTest(font=name):
+                self.assertEqual({cells[ord(d)][2] for d in "0123456789"}, {advance})
+        self.assertIn(ord(':'), parse_fnt(find("fonts/KeridN7.fnt")))
+
+    def test_lower_case_draws_as_upper_case(self):
+        cells = parse_fnt(find("fonts/Kerid5.fnt"))
+        for c in range(ord('a'), ord('z') + 1):
+            self.assertEqual(cells[c], cells[c - 32])
+
+    def test_glyphs_are_upright_and_match_their_designs(self):
+        from z7data import fonts as designs
+        sets = {"Kerid5": (designs.SMALL, 1, 0), "KeridN17": (designs.LARGE, 2, 1),
+                "KeridN7": (designs.TINY, 1, 0)}
+        for name, cells, rows in self.fonts():
+            table, scale, offset = sets[name]
+            for ch, design in table.items():
+                shown = glyph_texels(rows, cells[ord(ch)])
+                with self.subTest(font=name, char=ch):
+                    for r, line in enumerate(design.split('|')):
+                        for c, mark in enumerate(line):
+                            px = shown[r * scale + offset][c * scale + offset]
+                            ink = px[3] == 255 and px[0] > 128
+                            self.assertEqual(ink, mark == '#', "row %d col %d" % (r, c))
+
+    def test_glyph_cells_lie_inside_the_picture_and_do_not_overlap(self):
+        for name, cells, rows in self.fonts():
+            rects = {}
+            for code, (x, y, w, h) in cells.items():
+                with self.subTest(font=name, char=chr(code)):
+                    self.assertTrue(x + w <= 256 and y + h <= 256)
+                rects.setdefault((x, y, w, h), code)
+            placed = list(rects)
+            for i, a in enumerate(placed):
+                for b in placed[i + 1:]:
+                    self.assertFalse(_overlap(a, b), (name, chr(rects[a]), chr(rects[b])))
+
+
+if __name__ == "__main__":
+    unittest.main()
