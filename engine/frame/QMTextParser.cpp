@@ -181,15 +181,20 @@ QMTPRESULT CQMTextParser::ReadLine(CQMString& s) {
   return r;
 }
 
-QMTPRESULT CQMTextParser::ReadWord(CQMString& s) {
-  CFlagScope scope(skipNewlines_, skipBlanks_);
+QMTPRESULT CQMTextParser::FirstAfterWhitespace(char& c) {
   skipNewlines_ = false;
   skipBlanks_ = false;
-  std::string word;
-  char c = 0;
   QMTPRESULT r;
   while ((r = GetChar(c)) == QMTP_OK && (c == ' ' || c == '\n')) {
   }
+  return r;
+}
+
+QMTPRESULT CQMTextParser::ReadWord(CQMString& s) {
+  CFlagScope scope(skipNewlines_, skipBlanks_);
+  char c = 0;
+  QMTPRESULT r = FirstAfterWhitespace(c);
+  std::string word;
   if (r != QMTP_OK) {
     s = "";
     return r;
@@ -235,13 +240,9 @@ QMTPRESULT CQMTextParser::ReadQuotedString(CQMString& s) {
 
 QMTPRESULT CQMTextParser::ReadDigits(CQMString& s) {
   CFlagScope scope(skipNewlines_, skipBlanks_);
-  skipNewlines_ = false;
-  skipBlanks_ = false;
-  std::string digits;
   char c = 0;
-  QMTPRESULT r;
-  while ((r = GetChar(c)) == QMTP_OK && (c == ' ' || c == '\n')) {
-  }
+  QMTPRESULT r = FirstAfterWhitespace(c);
+  std::string digits;
   while (r == QMTP_OK && IsDigit(c)) {
     digits += c;
     r = GetChar(c);

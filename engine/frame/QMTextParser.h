@@ -80,6 +80,9 @@ private:
   // Called after a '/': true when a comment followed and was dropped.
   bool SkipComment();
   void ResetBuffer();
+  // Turns both flags off and reads past spaces and line ends; the caller
+  // restores the flags.
+  QMTPRESULT FirstAfterWhitespace(char& c);
 
   bool bound_ = false;
   bool open_ = false;
