@@ -32,6 +32,21 @@ bool Uninitialised() {
   return true;
 }
 
+// A new stream or song, registered so later calls recognise it.
+template <typename T>
+T* LoadItem(const char* name, Mix_MusicType type, std::unordered_set<T*>& registry) {
+  if (Uninitialised()) return nullptr;
+  T* item = new (std::nothrow) T{};
+  if (!item) return QMSoundSetError(FMOD_ERR_MEMORY), nullptr;
+  if (!LoadMusic(name, type, item->item)) {
+    delete item;
+    return nullptr;
+  }
+  registry.insert(item);
+  QMSoundSetError(FMOD_ERR_NONE);
+  return item;
+}
+
 template <typename T>
 bool Known(const std::unordered_set<T*>& set, T* item) {
   if (set.count(item)) return true;
@@ -91,16 +106,8 @@ bool QMSoundResumePendingMusic() {
 }
 
 FSOUND_STREAM* FSOUND_Stream_Open(const char* name, unsigned int mode, int, int) {
-  if (Uninitialised()) return nullptr;
-  FSOUND_STREAM* stream = new (std::nothrow) FSOUND_STREAM{};
-  if (!stream) return QMSoundSetError(FMOD_ERR_MEMORY), nullptr;
-  if (!LoadMusic(name, MUS_NONE, stream->item)) {
-    delete stream;
-    return nullptr;
-  }
-  stream->item.looping = QMSoundLoops(mode);
-  QMSound().streams.insert(stream);
-  QMSoundSetError(FMOD_ERR_NONE);
+  FSOUND_STREAM* stream = LoadItem(name, MUS_NONE, QMSound().streams);
+  if (stream) stream->item.looping = QMSoundLoops(mode);
   return stream;
 }
 
@@ -134,16 +141,7 @@ bool FSOUND_Stream_Close(FSOUND_STREAM* stream) {
 }
 
 FMUSIC_MODULE* FMUSIC_LoadSong(const char* name) {
-  if (Uninitialised()) return nullptr;
-  FMUSIC_MODULE* song = new (std::nothrow) FMUSIC_MODULE{};
-  if (!song) return QMSoundSetError(FMOD_ERR_MEMORY), nullptr;
-  if (!LoadMusic(name, MUS_MOD, song->item)) {
-    delete song;
-    return nullptr;
-  }
-  QMSound().songs.insert(song);
-  QMSoundSetError(FMOD_ERR_NONE);
-  return song;
+  return LoadItem(name, MUS_MOD, QMSound().songs);
 }
 
 bool FMUSIC_FreeSong(FMUSIC_MODULE* song) {

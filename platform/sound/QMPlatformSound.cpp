@@ -252,29 +252,34 @@ bool FSOUND_SetPaused(int channel, bool paused) {
   return QMSoundSetError(FMOD_ERR_NONE), true;
 }
 
-bool FSOUND_GetPaused(int channel) {
-  const int index = ResolveChannel(channel);
-  if (index < 0) return false;
+namespace {
+
+// Whether a channel holds a sound (playing or paused) and whether it is
+// paused. A sound started paused is pending: held, paused, not yet mixed.
+struct ChannelStatus {
+  bool held = false;
+  bool paused = false;
+};
+
+ChannelStatus StatusOf(int handle) {
+  const int index = ResolveChannel(handle);
+  if (index < 0) return {};
   QMSoundState& s = QMSound();
   QMSoundSetError(FMOD_ERR_NONE);
   if (IsMusicIndex(index)) {
-    if (!s.channelStream || s.current != &s.channelStream->item) return false;
-    return s.currentPending || Mix_PausedMusic() != 0;
+    if (!s.channelStream || s.current != &s.channelStream->item) return {};
+    if (s.currentPending) return {true, true};
+    return {Mix_PlayingMusic() != 0, Mix_PausedMusic() != 0};
   }
-  return s.channels[index].pending != nullptr || Mix_Paused(index) != 0;
+  if (s.channels[index].pending) return {true, true};
+  return {Mix_Playing(index) != 0, Mix_Paused(index) != 0};
 }
 
-bool FSOUND_IsPlaying(int channel) {
-  const int index = ResolveChannel(channel);
-  if (index < 0) return false;
-  QMSoundState& s = QMSound();
-  QMSoundSetError(FMOD_ERR_NONE);
-  if (IsMusicIndex(index)) {
-    if (!s.channelStream || s.current != &s.channelStream->item) return false;
-    return s.currentPending || Mix_PlayingMusic() != 0;
-  }
-  return s.channels[index].pending != nullptr || Mix_Playing(index) != 0;
-}
+}  // namespace
+
+bool FSOUND_GetPaused(int channel) { return StatusOf(channel).paused; }
+
+bool FSOUND_IsPlaying(int channel) { return StatusOf(channel).held; }
 
 int FSOUND_GetChannelsPlaying() {
   QMSoundState& s = QMSound();
