@@ -1,0 +1,14 @@
+// The shipped window system: SDL2 windows with OpenGL support, SDL's event
+// queue, SDL's simple message box, and the X11 system tray.
+#pragma once
+
+#include <memory>
+
+#include "platform/window/QMWindowSystem.h"
+
+std::unique_ptr<IQMWindowSystem> QMCreateSDLWindowSystem();
+
+// The X11 window behind a window and behind a docked notification-area icon
+// (0 when there is none), for tools that drive the display from outside.
+unsigned long QMSDLNativeWindowId(HWND hwnd);
+unsigned long QMSDLTrayIconWindowId(HWND hwnd, UINT id);
