@@ -1,5 +1,12 @@
 #include "game/LinesKeyboard.h"
 
+#include "platform/window/QMWinUser.h"
+
+CLinesKeyboard& CLinesKeyboard::GetInstance() {
+  static CLinesKeyboard instance(GetAsyncKeyState, timeGetTime);
+  return instance;
+}
+
 CLinesKeyboard::CLinesKeyboard(QMKeyStateFn keyState, QMClockFn clock)
     : keys_{{38, 'W'}, {37, 'A'}, {39, 'D'}, {40, 'S'}, {'P', 'P'}, {32, 'X'}},
       keyState_(keyState),

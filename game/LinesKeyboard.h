@@ -34,6 +34,9 @@ public:
   static constexpr int kPlayers = 2;
   static constexpr int kActions = 6;
 
+  // The process-wide keyboard, polling the platform's key state.
+  static CLinesKeyboard& GetInstance();
+
   CLinesKeyboard(QMKeyStateFn keyState, QMClockFn clock);
   virtual ~CLinesKeyboard() = default;
 

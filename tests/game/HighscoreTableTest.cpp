@@ -19,7 +19,7 @@ SLinesHighscoreEntry Entry(std::uint32_t score, std::uint32_t time, std::uint32_
   e.score = score;
   e.time = time;
   e.lines = lines;
-  std::strncpy(e.name, name, 10);
+  std::memcpy(e.name, name, strnlen(name, 10));
   return e;
 }
 
