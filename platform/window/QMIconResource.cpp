@@ -1,6 +1,8 @@
 #include "platform/window/QMIconResource.h"
 
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,19 @@ void RegisterDefaults() {
 void QMRegisterIconResource(int id, int width, int height, const std::uint32_t* pixels) {
   RegisterDefaults();
   Registry()[id] = SQMIconImage{id, width, height, pixels};
+}
+
+void QMRegisterIconResourceRGBA(int id, int width, int height, const std::uint8_t* rgba) {
+  if (!rgba || width <= 0 || height <= 0) return;
+  // Held for the program's life: windows and the tray keep pointing at them.
+  static std::map<int, std::unique_ptr<std::vector<std::uint32_t>>> copies;
+  auto pixels = std::make_unique<std::vector<std::uint32_t>>(static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < pixels->size(); ++i) {
+    const std::uint8_t* p = rgba + i * 4;
+    (*pixels)[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+  }
+  QMRegisterIconResource(id, width, height, pixels->data());
+  copies[id] = std::move(pixels);
 }
 
 const SQMIconImage* QMFindIconResource(int id) {

@@ -16,5 +16,8 @@ struct SQMIconImage {
 // Registering an id again replaces it.
 void QMRegisterIconResource(int id, int width, int height, const std::uint32_t* pixels);
 
+// The same from RGBA bytes (the data generator's layout); the pixels are copied.
+void QMRegisterIconResourceRGBA(int id, int width, int height, const std::uint8_t* rgba);
+
 // Null for an id that is neither registered nor one of the drawn defaults.
 const SQMIconImage* QMFindIconResource(int id);

@@ -25,6 +25,8 @@ class CQMSDLWindowSystem : public IQMWindowSystem {
   CQMSDLWindowSystem() { g_system = this; }
   ~CQMSDLWindowSystem() override {
     if (g_system == this) g_system = nullptr;
+    for (const SWindow& w : windows_) SDL_DestroyWindow(w.window);
+    if (initedVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   HWND CreateNativeWindow(const char* utf8Title, bool fullscreen, int x, int y, int width,
@@ -170,6 +172,7 @@ class CQMSDLWindowSystem : public IQMWindowSystem {
       std::fprintf(stderr, "window: %s\n", SDL_GetError());
       return false;
     }
+    initedVideo_ = true;
     // The tray icon's X events come through SDL's queue.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return true;
@@ -306,6 +309,7 @@ class CQMSDLWindowSystem : public IQMWindowSystem {
   std::vector<SWindow> windows_;
   std::deque<SQMRawEvent> pending_;
   WPARAM buttons_ = 0;
+  bool initedVideo_ = false;
   CQMX11Tray tray_;
 };
 

@@ -324,6 +324,14 @@ TEST_F(WindowCallsTest, IconsAreFoundByResourceIdAndShownOnTheWindow) {
   QMRegisterIconResource(102, 2, 2, generated);
   tray = static_cast<const SQMIconImage*>(LoadImageA(nullptr, MAKEINTRESOURCEA(102), IMAGE_ICON, 16, 16, 0));
   EXPECT_EQ(tray->pixels, generated);
+
+  // The data generator's RGBA bytes become ARGB words.
+  const std::uint8_t rgba[8] = {0x10, 0x20, 0x30, 0x40, 0xFF, 0x00, 0x80, 0xFF};
+  QMRegisterIconResourceRGBA(500, 2, 1, rgba);
+  const auto* made = reinterpret_cast<const SQMIconImage*>(LoadIconA(nullptr, MAKEINTRESOURCEA(500)));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->pixels[0], 0x40102030u);
+  EXPECT_EQ(made->pixels[1], 0xFFFF0080u);
 }
 
 TEST_F(WindowCallsTest, ClassesCannotGoWhileTheirWindowsStand) {

@@ -1,0 +1,296 @@
+// The window calls on SDL, on a private X server: a real window, keys typed
+// and clicks made with xdotool, full screen, and (under openbox and trayer)
+// minimise, restore, focus and the notification area.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestDisplay.h"
+#include "platform/window/QMSDLWindowSystem.h"
+#include "platform/window/QMWinUser.h"
+
+namespace {
+
+std::vector<MSG> g_received;
+
+LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  g_received.push_back(MSG{hwnd, message, wParam, lParam, 0, {0, 0}});
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+bool Has(UINT message, WPARAM wParam, LPARAM lParam) {
+  for (const MSG& m : g_received) {
+    if (m.message == message && m.wParam == wParam && m.lParam == lParam) return true;
+  }
+  return false;
+}
+
+std::string Id(unsigned long window) { return std::to_string(window); }
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_received.clear();
+    ASSERT_TRUE(display.Start()) << "Xvfb did not start";
+  }
+  // A window manager or tray manager first, if the test wants one.
+  void OpenWindow(DWORD style = WS_OVERLAPPEDWINDOW, int cmdShow = SW_SHOWNORMAL) {
+    system = QMCreateSDLWindowSystem();
+    QMSetWindowSystem(system.get());
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &RecordingProc;
+    wc.lpszClassName = " static windowclass";
+    wc.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(107));
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    hwnd = CreateWindowExA(WS_EX_ACCEPTFILES, " static windowclass", "Z7 Zuved", style, 60, 40, 512, 420,
+                           nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    ShowWindow(hwnd, cmdShow);
+    UpdateWindow(hwnd);
+    xid = QMSDLNativeWindowId(hwnd);
+    ASSERT_NE(xid, 0u);
+    ASSERT_TRUE(WaitUntil([&] { Pump(); return display.Viewable(xid); }));
+  }
+  void TearDown() override {
+    if (hwnd) DestroyWindow(hwnd);
+    UnregisterClassA(" static windowclass", nullptr);
+    QMSetWindowSystem(nullptr);
+    system.reset();
+    display.Stop();
+  }
+  void Pump() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  }
+  bool WaitForMessage(UINT message, WPARAM wParam, LPARAM lParam, int timeoutMs = 5000) {
+    return WaitUntil([&] { Pump(); return Has(message, wParam, lParam); }, timeoutMs);
+  }
+  // Lets pending reports arrive and settle, then forgets what was received.
+  void Settle() {
+    const DWORD until = SDL_GetTicks() + kQMChangeSettleMs + 100;
+    WaitUntil([&] { Pump(); return SDL_GetTicks() >= until; });
+    g_received.clear();
+  }
+  bool Focus() { return CTestDisplay::Run("xdotool windowfocus --sync " + Id(xid)); }
+
+  CTestDisplay display;
+  std::unique_ptr<IQMWindowSystem> system;
+  HWND hwnd = nullptr;
+  unsigned long xid = 0;
+};
+
+TEST_F(DisplayTest, RealWindowHasTheTitleTheClientSizeAndOpenGL) {
+  OpenWindow();
+  EXPECT_STREQ(SDL_GetWindowTitle(hwnd), "Z7 Zuved");
+  EXPECT_EQ(CTestDisplay::Output("xdotool search --name '^Z7 Zuved$'"), Id(xid));
+  int w = 0, h = 0;
+  ASSERT_TRUE(display.Size(xid, &w, &h));
+  EXPECT_EQ(w, 512);
+  EXPECT_EQ(h, 420);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  EXPECT_EQ(r.right, 512);
+  EXPECT_EQ(r.bottom, 420);
+  EXPECT_TRUE(SDL_GetWindowFlags(hwnd) & SDL_WINDOW_OPENGL);
+  const std::vector<unsigned long> icon = display.CardinalProperty(xid, "_NET_WM_ICON");
+  ASSERT_GE(icon.size(), 2u) << "the window icon";
+  EXPECT_EQ(icon[0], 32u);
+  EXPECT_EQ(icon[1], 32u);
+  EXPECT_EQ(icon.size(), 2 + 32 * 32u);
+}
+
+TEST_F(DisplayTest, TypedKeysArriveAsKeyDownsWithTheirVirtualKeys) {
+  OpenWindow();
+  ASSERT_TRUE(Focus());
+  Settle();
+  ASSERT_TRUE(CTestDisplay::Run(
+      "xdotool key Up Left Right Down space Return Escape BackSpace Pause F1 F12 a z 0 9 KP_8 KP_Add"));
+  const std::vector<WPARAM> expected = {VK_UP, VK_LEFT, VK_RIGHT, VK_DOWN, VK_SPACE, VK_RETURN, VK_ESCAPE,
+                                        VK_BACK, VK_PAUSE, VK_F1, VK_F1 + 11, 'A', 'Z', '0', '9',
+                                        VK_NUMPAD0 + 8, VK_ADD};
+  std::vector<WPARAM> downs, ups;
+  ASSERT_TRUE(WaitUntil([&] {
+    Pump();
+    downs.clear();
+    ups.clear();
+    for (const MSG& m : g_received) {
+      // xdotool switches Num Lock on and off around the keypad digit.
+      if (m.wParam == VK_NUMLOCK) continue;
+      if (m.message == WM_KEYDOWN) downs.push_back(m.wParam);
+      if (m.message == WM_KEYUP) ups.push_back(m.wParam);
+    }
+    return ups.size() >= expected.size();
+  })) << downs.size() << " key downs";
+  EXPECT_EQ(downs, expected);
+  EXPECT_EQ(ups, expected);
+}
+
+TEST_F(DisplayTest, ATapBetweenTwoKeyQueriesIsCounted) {
+  OpenWindow();
+  ASSERT_TRUE(Focus());
+  Settle();
+  EXPECT_EQ(GetAsyncKeyState('X'), 0);
+  ASSERT_TRUE(CTestDisplay::Run("xdotool key --delay 10 x"));
+  SHORT state = 0;
+  ASSERT_TRUE(WaitUntil([&] { return ((state = GetAsyncKeyState('X')) & 1) != 0; }));
+  // Released by now, and the press is reported once.
+  ASSERT_TRUE(WaitUntil([&] { return (GetAsyncKeyState('X') & 0x8000) == 0; }));
+  EXPECT_EQ(GetAsyncKeyState('X') & 1, 0);
+}
+
+TEST_F(DisplayTest, AClickArrivesAtItsClientCoordinatesWithTheButtonStateAfterIt) {
+  OpenWindow();
+  Settle();
+  ASSERT_TRUE(CTestDisplay::Run("xdotool mousemove --window " + Id(xid) + " 30 40 click 1"));
+  ASSERT_TRUE(WaitForMessage(WM_LBUTTONUP, 0, MAKELPARAM(30, 40)));
+  EXPECT_TRUE(Has(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 40)));
+  EXPECT_TRUE(Has(WM_MOUSEMOVE, 0, MAKELPARAM(30, 40)));
+  ASSERT_TRUE(CTestDisplay::Run("xdotool click 3"));
+  ASSERT_TRUE(WaitForMessage(WM_RBUTTONUP, 0, MAKELPARAM(30, 40)));
+  EXPECT_TRUE(Has(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 40)));
+}
+
+TEST_F(DisplayTest, FullScreenReportsTheBackBufferAndMapsTheMouseIntoIt) {
+  ASSERT_TRUE(display.StartWindowManager());
+  OpenWindow();
+  Settle();
+  SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_SYSMENU));
+  EXPECT_TRUE(Has(WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 480)));
+  ASSERT_TRUE(WaitUntil([&] {
+    Pump();
+    int w = 0, h = 0;
+    return display.Size(xid, &w, &h) && w == 1280 && h == 1024;
+  }));
+  Settle();
+  RECT r;
+  GetClientRect(hwnd, &r);
+  EXPECT_EQ(r.right, 640);
+  EXPECT_EQ(r.bottom, 480);
+  EXPECT_FALSE(Has(WM_SIZE, SIZE_RESTORED, MAKELPARAM(1280, 1024)));
+  // 1280 x 1024 shows 640 x 480 at scale 2 with 32-pixel bars above and below.
+  ASSERT_TRUE(CTestDisplay::Run("xdotool mousemove 201 233"));
+  ASSERT_TRUE(WaitForMessage(WM_MOUSEMOVE, 0, MAKELPARAM(100, 100)));
+  ASSERT_TRUE(CTestDisplay::Run("xdotool mousemove 1279 1023"));
+  ASSERT_TRUE(WaitForMessage(WM_MOUSEMOVE, 0, MAKELPARAM(639, 479)));
+
+  g_received.clear();
+  SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(WS_OVERLAPPEDWINDOW));
+  EXPECT_TRUE(Has(WM_SIZE, SIZE_RESTORED, MAKELPARAM(512, 420)));
+  ASSERT_TRUE(WaitUntil([&] {
+    Pump();
+    int w = 0, h = 0;
+    return display.Size(xid, &w, &h) && w == 512 && h == 420;
+  }));
+}
+
+TEST_F(DisplayTest, MinimiseRestoreAndFocusChangesUnderAWindowManager) {
+  ASSERT_TRUE(display.StartWindowManager());
+  OpenWindow();
+  ASSERT_TRUE(WaitUntil([&] { Pump(); return (SDL_GetWindowFlags(hwnd) & SDL_WINDOW_INPUT_FOCUS) != 0; }));
+  Settle();
+
+  ShowWindow(hwnd, SW_MINIMIZE);
+  // Inside the call: the size kind, then the deactivation that follows a minimise.
+  ASSERT_EQ(g_received.size(), 3u);
+  EXPECT_EQ(g_received[0].message, WM_SIZE);
+  EXPECT_EQ(g_received[0].wParam, SIZE_MINIMIZED);
+  EXPECT_EQ(g_received[1].message, WM_ACTIVATE);
+  EXPECT_EQ(LOWORD(g_received[1].wParam), WA_INACTIVE);
+  EXPECT_EQ(g_received[2].message, WM_KILLFOCUS);
+  ASSERT_TRUE(WaitUntil([&] { Pump(); return (SDL_GetWindowFlags(hwnd) & SDL_WINDOW_MINIMIZED) != 0; }));
+  Settle();
+
+  // Restored by the window manager (as from the task bar).
+  ASSERT_TRUE(CTestDisplay::Run("xdotool windowactivate " + Id(xid)));
+  ASSERT_TRUE(WaitForMessage(WM_ACTIVATE, WA_ACTIVE, 0));
+  EXPECT_TRUE(Has(WM_SIZE, SIZE_RESTORED, MAKELPARAM(512, 420)));
+  EXPECT_FALSE(IsIconic(hwnd));
+  Settle();
+
+  // Another client takes the focus, and gives it back.
+  const unsigned long other = display.CreateOtherWindow();
+  ASSERT_TRUE(CTestDisplay::Run("xdotool windowactivate " + Id(other)));
+  ASSERT_TRUE(WaitForMessage(WM_KILLFOCUS, 0, 0));
+  EXPECT_TRUE(Has(WM_ACTIVATE, WA_INACTIVE, 0));
+  g_received.clear();
+  ASSERT_TRUE(CTestDisplay::Run("xdotool windowactivate " + Id(xid)));
+  ASSERT_TRUE(WaitForMessage(WM_ACTIVATE, WA_ACTIVE, 0));
+}
+
+TEST_F(DisplayTest, UserMoveEndsWithExitSizeMove) {
+  ASSERT_TRUE(display.StartWindowManager());
+  OpenWindow();
+  Settle();
+  ASSERT_TRUE(CTestDisplay::Run("xdotool windowmove " + Id(xid) + " 200 150"));
+  ASSERT_TRUE(WaitForMessage(WM_EXITSIZEMOVE, 0, 0));
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  EXPECT_NE(r.left, 60);
+  int moves = 0;
+  for (const MSG& m : g_received) moves += m.message == WM_MOVE;
+  EXPECT_GE(moves, 1);
+}
+
+NOTIFYICONDATAA TrayData(HWND hwnd) {
+  NOTIFYICONDATAA d{};
+  d.cbSize = 88;
+  d.hWnd = hwnd;
+  d.uID = 100;
+  d.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  d.uCallbackMessage = WM_APP + 1;
+  d.hIcon = static_cast<HICON>(LoadImageA(nullptr, MAKEINTRESOURCEA(102), IMAGE_ICON, 16, 16, 0));
+  return d;
+}
+
+TEST_F(DisplayTest, TrayManagerDocksTheIconAndItsClicksComeBack) {
+  ASSERT_TRUE(display.StartTrayManager());
+  OpenWindow();
+  Settle();
+  NOTIFYICONDATAA d = TrayData(hwnd);
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
+  const unsigned long icon = QMSDLTrayIconWindowId(hwnd, 100);
+  ASSERT_NE(icon, 0u) << "the tray manager did not take the icon";
+  ASSERT_TRUE(WaitUntil([&] { Pump(); return display.Reparented(icon) && display.Viewable(icon); }));
+
+  ShowWindow(hwnd, SW_HIDE);
+  ASSERT_TRUE(WaitUntil([&] { Pump(); return !display.Viewable(xid); }));
+  ASSERT_TRUE(CTestDisplay::Run("xdotool mousemove --window " + Id(icon) + " 4 4 click 3"));
+  ASSERT_TRUE(WaitForMessage(WM_APP + 1, 100, WM_RBUTTONDOWN));
+  ASSERT_TRUE(CTestDisplay::Run("xdotool click 1"));
+  ASSERT_TRUE(WaitForMessage(WM_APP + 1, 100, WM_LBUTTONDOWN));
+
+  ShowWindow(hwnd, SW_SHOW);
+  EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
+  ASSERT_TRUE(WaitUntil([&] { Pump(); return display.Viewable(xid); }));
+  EXPECT_EQ(QMSDLTrayIconWindowId(hwnd, 100), 0u);
+}
+
+TEST_F(DisplayTest, WithoutATrayManagerHidingMinimisesAndTheTaskbarRestoreIsATrayClick) {
+  ASSERT_TRUE(display.StartWindowManager());
+  OpenWindow();
+  Settle();
+  NOTIFYICONDATAA d = TrayData(hwnd);
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
+  EXPECT_EQ(QMSDLTrayIconWindowId(hwnd, 100), 0u);
+
+  ShowWindow(hwnd, SW_HIDE);
+  EXPECT_TRUE(Has(WM_ACTIVATE, WA_INACTIVE, 0));
+  ASSERT_TRUE(WaitUntil([&] { Pump(); return (SDL_GetWindowFlags(hwnd) & SDL_WINDOW_MINIMIZED) != 0; }));
+  Settle();
+  // The window still exists for the window manager: it can be brought back.
+  ASSERT_TRUE(CTestDisplay::Run("xdotool windowactivate " + Id(xid)));
+  ASSERT_TRUE(WaitForMessage(WM_APP + 1, 100, WM_LBUTTONDOWN));
+  EXPECT_FALSE(Has(WM_SIZE, SIZE_RESTORED, MAKELPARAM(512, 420))) << "a hidden window hears only the click";
+
+  g_received.clear();
+  ShowWindow(hwnd, SW_SHOW);
+  EXPECT_TRUE(Has(WM_ACTIVATE, WA_ACTIVE, 0));
+  EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
+}
+
+}  // namespace
