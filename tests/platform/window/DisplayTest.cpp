@@ -12,6 +12,7 @@
 #include "TestDisplay.h"
 #include "platform/window/QMSDLWindowSystem.h"
 #include "platform/window/QMWinUser.h"
+#include "TrayTestData.h"
 
 namespace {
 
@@ -234,17 +235,6 @@ TEST_F(DisplayTest, UserMoveEndsWithExitSizeMove) {
   int moves = 0;
   for (const MSG& m : g_received) moves += m.message == WM_MOVE;
   EXPECT_GE(moves, 1);
-}
-
-NOTIFYICONDATAA TrayData(HWND hwnd) {
-  NOTIFYICONDATAA d{};
-  d.cbSize = 88;
-  d.hWnd = hwnd;
-  d.uID = 100;
-  d.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  d.uCallbackMessage = WM_APP + 1;
-  d.hIcon = static_cast<HICON>(LoadImageA(nullptr, MAKEINTRESOURCEA(102), IMAGE_ICON, 16, 16, 0));
-  return d;
 }
 
 TEST_F(DisplayTest, TrayManagerDocksTheIconAndItsClicksComeBack) {

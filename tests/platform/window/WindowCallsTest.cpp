@@ -10,6 +10,7 @@
 #include "platform/window/QMIconResource.h"
 #include "platform/window/QMScriptedWindowSystem.h"
 #include "platform/window/QMWinUser.h"
+#include "TrayTestData.h"
 
 namespace {
 
@@ -229,17 +230,6 @@ TEST_F(WindowCallsTest, ExposeBringsOnePaintThatBeginPaintSettles) {
   BeginPaint(hwnd, &ps);
   EndPaint(hwnd, &ps);
   EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
-}
-
-NOTIFYICONDATAA TrayData(HWND hwnd) {
-  NOTIFYICONDATAA d{};
-  d.cbSize = 88;
-  d.hWnd = hwnd;
-  d.uID = 100;
-  d.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  d.uCallbackMessage = WM_APP + 1;
-  d.hIcon = static_cast<HICON>(LoadImageA(nullptr, MAKEINTRESOURCEA(102), IMAGE_ICON, 16, 16, 0));
-  return d;
 }
 
 TEST_F(WindowCallsTest, DockedTrayIconHidesTheWindowAndReportsClicks) {
