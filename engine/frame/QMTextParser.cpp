@@ -60,7 +60,6 @@ QMTPRESULT CQMTextParser::SetSource(IQMIODrive* drive, const CQMIOPath& folder) 
 
 QMTPRESULT CQMTextParser::OpenFile(const CQMString& name) {
   if (!bound_) return QMTP_E_NOTBOUND;
-  if (open_) CloseFile();
   if (drive_->Open(&handle_, folder_, name, true) != QMIO_OK) return QMTP_E_NOTREADY;
   fileName_ = name;
   open_ = true;

@@ -221,6 +221,7 @@ TEST_F(TextParserTest, SourceAndFileStates) {
   PutFile(dir.Path() + "two.txt", "");
   ASSERT_EQ(p.OpenFile("ONE.TXT"), QMTP_OK);
   EXPECT_EQ(p.SetSource(&drive, ""), QMTP_E_FILEOPEN);
+  EXPECT_EQ(p.OpenFile("two.txt"), QMTP_E_NOTREADY) << "one file at a time";
   EXPECT_EQ(p.GetChar(c), QMTP_OK);
   EXPECT_EQ(drive.GetOpenCount(), 1u);
   p.CloseFile();
