@@ -3,12 +3,12 @@
 // JPEG signature, and the JPEG decoder is named outright. The header pass
 // loads no pixels, so a file that claims a huge image is refused before
 // anything is allocated for it. FreeImage hands rows bottom-up.
-#include "plugins/renderdx/QMIMGLoader.h"
-
 #include <FreeImage.h>
 
 #include <cstdio>
 #include <cstring>
+
+#include "plugins/renderdx/QMIMGLoader.h"
 
 namespace {
 
@@ -22,8 +22,9 @@ unsigned DLL_CALLCONV ReadProc(void* buffer, unsigned size, unsigned count, fi_h
   if (size == 0 || count == 0) return 0;
   const std::uint64_t want = static_cast<std::uint64_t>(size) * count;
   if (want > 0xFFFFFFFFu) return 0;
-  auto* at = static_cast<std::uint8_t*>(buffer);
+  // Whole items only, as fread counts them.
   std::uint32_t total = 0;
+  auto* at = static_cast<std::uint8_t*>(buffer);
   while (total < want) {
     std::uint32_t got = 0;
     const std::uint32_t ask = static_cast<std::uint32_t>(want) - total;
@@ -33,16 +34,25 @@ unsigned DLL_CALLCONV ReadProc(void* buffer, unsigned size, unsigned count, fi_h
   return total / size;
 }
 
-unsigned DLL_CALLCONV WriteProc(void*, unsigned, unsigned, fi_handle) { return 0; }
+unsigned DLL_CALLCONV WriteProc(void*, unsigned, unsigned, fi_handle) {
+  return 0;
+}
 
 int DLL_CALLCONV SeekProc(fi_handle handle, long offset, int origin) {
   auto* f = static_cast<SQMJpegFile*>(handle);
   std::uint32_t driveOrigin;
   switch (origin) {
-    case SEEK_SET: driveOrigin = QMIO_SEEK_START; break;
-    case SEEK_CUR: driveOrigin = QMIO_SEEK_CURRENT; break;
-    case SEEK_END: driveOrigin = QMIO_SEEK_END; break;
-    default: return -1;
+    case SEEK_SET:
+      driveOrigin = QMIO_SEEK_START;
+      break;
+    case SEEK_CUR:
+      driveOrigin = QMIO_SEEK_CURRENT;
+      break;
+    case SEEK_END:
+      driveOrigin = QMIO_SEEK_END;
+      break;
+    default:
+      return -1;
   }
   if (offset < INT32_MIN || offset > INT32_MAX) return -1;
   return f->drive->Seek(&f->file, static_cast<std::int32_t>(offset), driveOrigin) == QMIO_OK ? 0 : -1;
@@ -63,7 +73,9 @@ void InitFreeImage() {
   (void)once;
 }
 
-bool HasSignature(const std::uint8_t* b) { return b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }
+bool HasSignature(const std::uint8_t* b) {
+  return b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
 
 QMRESULT CheckSize(FIBITMAP* dib, SQMIMGInfo& info) {
   const unsigned w = FreeImage_GetWidth(dib), h = FreeImage_GetHeight(dib);
@@ -99,8 +111,9 @@ QMRESULT TakePixels(FIBITMAP* dib, bool upsideDown, SQMIMGInfo& info, std::vecto
 }
 
 class CQMIMGJpeg : public IQMIMGLoader {
-public:
-  QMRESULT ReadHeader(IQMIODrive& drive, const CQMIOPath& path, const CQMString& name, SQMIMGInfo& info) override {
+ public:
+  QMRESULT ReadHeader(IQMIODrive& drive, const CQMIOPath& path, const CQMString& name,
+                      SQMIMGInfo& info) override {
     FIBITMAP* dib = nullptr;
     QMRESULT r = Load(drive, path, name, FIF_LOAD_NOPIXELS, dib);
     if (r != QM_OK) return r;
@@ -123,7 +136,7 @@ public:
     return r;
   }
 
-private:
+ private:
   static QMRESULT Load(IQMIODrive& drive, const CQMIOPath& path, const CQMString& name, int flags,
                        FIBITMAP*& dib) {
     InitFreeImage();
@@ -131,9 +144,12 @@ private:
     if (drive.Open(&f.file, path, name, true) != QMIO_OK) return QM_E_OPENFILE;
     std::uint8_t signature[3] = {};
     QMRESULT r = QM_OK;
-    if (ReadProc(signature, 1, 3, &f) != 3) r = QM_E_FAIL;
-    else if (!HasSignature(signature)) r = QM_E_FILETYPE;
-    else if (drive.Seek(&f.file, 0, QMIO_SEEK_START) != QMIO_OK) r = QM_E_FAIL;
+    if (ReadProc(signature, 1, 3, &f) != 3)
+      r = QM_E_FAIL;
+    else if (!HasSignature(signature))
+      r = QM_E_FILETYPE;
+    else if (drive.Seek(&f.file, 0, QMIO_SEEK_START) != QMIO_OK)
+      r = QM_E_FAIL;
     if (r == QM_OK) {
       FreeImageIO io = {ReadProc, WriteProc, SeekProc, TellProc};
       dib = FreeImage_LoadFromHandle(FIF_JPEG, &io, &f, flags);
@@ -160,7 +176,8 @@ QMRESULT QMIMG_DecodeJpeg(const std::uint8_t* bytes, std::uint32_t size, bool up
   if (!memory) return QM_E_CREATE;
   QMRESULT r = QM_OK;
   FIBITMAP* header = FreeImage_LoadFromMemory(FIF_JPEG, memory, FIF_LOAD_NOPIXELS);
-  if (!header) r = QM_E_FAIL;
+  if (!header)
+    r = QM_E_FAIL;
   else {
     r = CheckSize(header, info);
     FreeImage_Unload(header);

@@ -8,12 +8,12 @@
 // that is no image of the type QM_E_FILETYPE.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/QMMath.h"
 #include "engine/core/QMResult.h"
 #include "engine/drive/QMIODrive.h"
-
-#include <cstdint>
-#include <vector>
 
 // Larger images are refused before anything is allocated for them.
 constexpr std::uint32_t QMIMG_MAX_SIDE = 4096;
@@ -25,14 +25,17 @@ struct SQMIMGInfo {
 };
 
 class IQMIMGLoader {
-public:
+ public:
   virtual ~IQMIMGLoader() = default;
   virtual QMRESULT ReadHeader(IQMIODrive& drive, const CQMIOPath& path, const CQMString& name,
                               SQMIMGInfo& info) = 0;
   // pixels receives width * height * 4 bytes.
-  virtual QMRESULT ReadPixels(IQMIODrive& drive, const CQMIOPath& path, const CQMString& name, bool upsideDown,
-                              SQMIMGInfo& info, std::vector<std::uint8_t>& pixels) = 0;
+  virtual QMRESULT ReadPixels(IQMIODrive& drive, const CQMIOPath& path, const CQMString& name,
+                              bool upsideDown, SQMIMGInfo& info, std::vector<std::uint8_t>& pixels) = 0;
 };
+
+// Reads exactly count bytes through the drive; a short file is a failure.
+bool QMIMG_ReadAll(IQMIODrive& drive, SQMIOHandle** file, void* buffer, std::uint32_t count);
 
 // The loader for a file name by its upper-cased extension: "TGA" or "JPG".
 // Null, with QM_E_FILETYPE in result, for anything else.

@@ -1,29 +1,18 @@
 // Targa files: an 18-byte header, then the pixels, rows bottom-up as written
 // by most tools (the header's origin bit is not consulted). Only uncompressed
 // true colour without identification field or colour map is read.
-#include "plugins/renderdx/QMIMGLoader.h"
-
 #include <cstring>
+
+#include "plugins/renderdx/QMIMGLoader.h"
 
 namespace {
 
 constexpr std::uint8_t kTrueColour = 2;
 
-// Reads exactly count bytes; anything less is a failure.
-bool ReadAll(IQMIODrive& drive, SQMIOHandle** file, void* buffer, std::uint32_t count) {
-  auto* at = static_cast<std::uint8_t*>(buffer);
-  while (count > 0) {
-    std::uint32_t got = 0;
-    if (drive.Read(file, at, count, got) != QMIO_OK || got == 0 || got > count) return false;
-    at += got;
-    count -= got;
-  }
-  return true;
-}
-
 class CQMIMGTarga : public IQMIMGLoader {
-public:
-  QMRESULT ReadHeader(IQMIODrive& drive, const CQMIOPath& path, const CQMString& name, SQMIMGInfo& info) override {
+ public:
+  QMRESULT ReadHeader(IQMIODrive& drive, const CQMIOPath& path, const CQMString& name,
+                      SQMIMGInfo& info) override {
     SQMIOHandle* file = nullptr;
     if (drive.Open(&file, path, name, true) != QMIO_OK) return QM_E_OPENFILE;
     const QMRESULT r = Header(drive, &file, info);
@@ -41,20 +30,28 @@ public:
     return r;
   }
 
-private:
+ private:
   static QMRESULT Header(IQMIODrive& drive, SQMIOHandle** file, SQMIMGInfo& info) {
     std::uint8_t type[3], colourMap[5], image[10];
-    if (!ReadAll(drive, file, type, 3) || !ReadAll(drive, file, colourMap, 5) || !ReadAll(drive, file, image, 10))
+    if (!QMIMG_ReadAll(drive, file, type, 3) || !QMIMG_ReadAll(drive, file, colourMap, 5) ||
+        !QMIMG_ReadAll(drive, file, image, 10))
       return QM_E_FAIL;
     if (type[0] != 0 || type[1] != 0 || type[2] != kTrueColour) return QM_E_FORMATVARIANT;
     const std::uint32_t width = image[4] | image[5] << 8;
     const std::uint32_t height = image[6] | image[7] << 8;
     EQMIMG_Format format;
     switch (image[8]) {
-      case 16: format = QMIMG_X1R5G5B5; break;
-      case 24: format = QMIMG_R8G8B8; break;
-      case 32: format = QMIMG_A8R8G8B8; break;
-      default: return QM_E_FORMATVARIANT;
+      case 16:
+        format = QMIMG_X1R5G5B5;
+        break;
+      case 24:
+        format = QMIMG_R8G8B8;
+        break;
+      case 32:
+        format = QMIMG_A8R8G8B8;
+        break;
+      default:
+        return QM_E_FORMATVARIANT;
     }
     if (width == 0 || height == 0 || width > QMIMG_MAX_SIDE || height > QMIMG_MAX_SIDE)
       return QM_E_FORMATVARIANT;
@@ -67,7 +64,7 @@ private:
     const std::size_t bytes = static_cast<std::size_t>(QMIMG_BytesPerPixel(info.format));
     const std::size_t rowBytes = bytes * info.width;
     std::vector<std::uint8_t> raw(rowBytes * info.height);
-    if (!ReadAll(drive, file, raw.data(), static_cast<std::uint32_t>(raw.size()))) return QM_E_FAIL;
+    if (!QMIMG_ReadAll(drive, file, raw.data(), static_cast<std::uint32_t>(raw.size()))) return QM_E_FAIL;
     pixels.assign(static_cast<std::size_t>(info.width) * info.height * 4, 0);
     for (std::uint32_t y = 0; y < info.height; ++y) {
       const std::uint8_t* in = raw.data() + y * rowBytes;

@@ -5,8 +5,8 @@
 namespace {
 
 constexpr std::uint32_t kStreamStrides[CQMRCVertexBufferMS::kStreams] = {12, 12, 4, 8, 8};
-constexpr std::int32_t kStreamBits[CQMRCVertexBufferMS::kStreams] = {QMRC_VF_POSITION, QMRC_VF_NORMAL,
-                                                                     QMRC_VF_DIFFUSE, QMRC_VF_TEX0, QMRC_VF_TEX1};
+constexpr std::int32_t kStreamBits[CQMRCVertexBufferMS::kStreams] = {
+    QMRC_VF_POSITION, QMRC_VF_NORMAL, QMRC_VF_DIFFUSE, QMRC_VF_TEX0, QMRC_VF_TEX1};
 
 bool ValidSingleStream(std::int32_t format) {
   if (format == 0 || !(format & QMRC_VF_POSITION)) return false;
@@ -40,8 +40,10 @@ std::uint32_t QMRC_VertexFormatCode(std::int32_t format) {
   std::uint32_t code = QMD_FVF_XYZ;
   if (format & QMRC_VF_NORMAL) code |= QMD_FVF_NORMAL;
   if (format & QMRC_VF_DIFFUSE) code |= QMD_FVF_DIFFUSE;
-  if (format & QMRC_VF_TEX1) code |= QMD_FVF_TEX2;
-  else if (format & QMRC_VF_TEX0) code |= QMD_FVF_TEX1;
+  if (format & QMRC_VF_TEX1)
+    code |= QMD_FVF_TEX2;
+  else if (format & QMRC_VF_TEX0)
+    code |= QMD_FVF_TEX1;
   return code;
 }
 
@@ -52,7 +54,8 @@ CQMRCVertexBufferSS::CQMRCVertexBufferSS(IQMDevice* device, std::int32_t format,
   device_->AddRef();
 }
 
-CQMRCVertexBufferSS* CQMRCVertexBufferSS::Create(IQMDevice* device, std::int32_t format, std::uint32_t count) {
+CQMRCVertexBufferSS* CQMRCVertexBufferSS::Create(IQMDevice* device, std::int32_t format,
+                                                 std::uint32_t count) {
   const std::uint32_t stride = QMRC_VertexStride(format);
   const std::uint32_t length = Bytes(count, stride);
   if (!device || stride == 0 || count == 0 || length == 0) return nullptr;
@@ -122,7 +125,8 @@ CQMRCVertexBufferMS::CQMRCVertexBufferMS(IQMDevice* device, std::int32_t format,
   device_->AddRef();
 }
 
-CQMRCVertexBufferMS* CQMRCVertexBufferMS::Create(IQMDevice* device, std::int32_t format, std::uint32_t count) {
+CQMRCVertexBufferMS* CQMRCVertexBufferMS::Create(IQMDevice* device, std::int32_t format,
+                                                 std::uint32_t count) {
   if (!device || !(format & QMRC_VF_POSITION) || count == 0) return nullptr;
   auto* b = new CQMRCVertexBufferMS(device, format, count);
   static const SQMDVertexElement kElements[kStreams] = {
@@ -213,11 +217,21 @@ bool CQMRCVertexBufferMS::Lock(SQMRCVertexBufferMSLock& lock) {
     if (!buffers_[s] || buffers_[s]->Lock(0, 0, &data, QMD_LOCK_DISCARD) != QMD_OK) return fail(done);
     done |= kStreamBits[s];
     switch (s) {
-      case 0: lock.position = static_cast<float*>(data); break;
-      case 1: lock.normal = static_cast<float*>(data); break;
-      case 2: lock.diffuse = static_cast<std::uint32_t*>(data); break;
-      case 3: lock.tex0 = static_cast<float*>(data); break;
-      default: lock.tex1 = static_cast<float*>(data); break;
+      case 0:
+        lock.position = static_cast<float*>(data);
+        break;
+      case 1:
+        lock.normal = static_cast<float*>(data);
+        break;
+      case 2:
+        lock.diffuse = static_cast<std::uint32_t*>(data);
+        break;
+      case 3:
+        lock.tex0 = static_cast<float*>(data);
+        break;
+      default:
+        lock.tex1 = static_cast<float*>(data);
+        break;
     }
   }
   lock.streams = done;
@@ -259,8 +273,8 @@ bool CQMRCIndexBuffer::Create(std::int32_t indexFormat, std::uint32_t indexCount
   const std::uint32_t length = Bytes(indexCount, indexFormat == QMRC_INDEX32 ? 4 : 2);
   if (length == 0) return false;
   if (device_->CreateIndexBuffer(length, QMD_USAGE_WRITEONLY,
-                                 indexFormat == QMRC_INDEX32 ? QMD_FMT_INDEX32 : QMD_FMT_INDEX16, QMD_POOL_MANAGED,
-                                 &buffer_) != QMD_OK) {
+                                 indexFormat == QMRC_INDEX32 ? QMD_FMT_INDEX32 : QMD_FMT_INDEX16,
+                                 QMD_POOL_MANAGED, &buffer_) != QMD_OK) {
     buffer_ = nullptr;
     return false;
   }

@@ -18,7 +18,7 @@ std::uint32_t QMRC_VertexStride(std::int32_t format);
 std::uint32_t QMRC_VertexFormatCode(std::int32_t format);
 
 class CQMRCVertexBufferSS : public IQMRCVertexBufferSS {
-public:
+ public:
   // Null when the format or count is refused or the device refuses the buffer.
   static CQMRCVertexBufferSS* Create(IQMDevice* device, std::int32_t format, std::uint32_t count);
   ~CQMRCVertexBufferSS() override;
@@ -35,7 +35,7 @@ public:
   bool IsCurrent() const { return current_; }
   bool IsLocked() const { return locked_; }
 
-private:
+ private:
   CQMRCVertexBufferSS(IQMDevice* device, std::int32_t format, std::uint32_t count);
 
   std::uint32_t refs_ = 1;
@@ -47,7 +47,7 @@ private:
 };
 
 class CQMRCVertexBufferMS : public IQMRCVertexBufferMS {
-public:
+ public:
   static constexpr int kStreams = 5;  // position, normal, colour, set 0, set 1
 
   // Null without a position, or when the device refuses a buffer or the declaration.
@@ -68,7 +68,7 @@ public:
   bool IsCurrent() const { return current_; }
   bool IsLocked() const { return locked_; }
 
-private:
+ private:
   CQMRCVertexBufferMS(IQMDevice* device, std::int32_t format, std::uint32_t count);
   void UnlockStreams(std::int32_t bits);
 
@@ -83,7 +83,7 @@ private:
 };
 
 class CQMRCIndexBuffer : public IQMRCIndexBuffer {
-public:
+ public:
   explicit CQMRCIndexBuffer(IQMDevice* device);  // not created yet
 
   std::uint32_t AddRef() override { return ++refs_; }
@@ -102,7 +102,7 @@ public:
   bool IsCurrent() const { return current_; }
   bool IsLocked() const { return locked_; }
 
-private:
+ private:
   std::uint32_t refs_ = 1;
   bool created_ = false, locked_ = false, current_ = false;
   std::uint32_t count_ = 0;

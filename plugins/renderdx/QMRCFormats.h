@@ -1,9 +1,9 @@
 // Pixel formats and texture sizes as the renderer counts them.
 #pragma once
 
-#include "engine/core/QMMath.h"
-
 #include <cstdint>
+
+#include "engine/core/QMMath.h"
 
 // The device's code of an image format, 0 for QMIMG_NONE and unknown values.
 std::uint32_t QMRC_DeviceFormat(std::int32_t format);
@@ -15,4 +15,6 @@ EQMIMG_Format QMRC_ImageFormat(std::uint32_t deviceFormat);
 constexpr std::uint32_t QMRC_SIZECODE_COUNT = 13;
 std::uint32_t QMRC_SizeCode(std::uint32_t pixels);
 // Pixels of a size code; 0 for code 0.
-inline std::uint32_t QMRC_SizeOf(std::uint32_t code) { return code == 0 ? 0 : 1u << (code - 1); }
+inline std::uint32_t QMRC_SizeOf(std::uint32_t code) {
+  return code == 0 ? 0 : 1u << (code - 1);
+}

@@ -1,12 +1,15 @@
 #include "plugins/renderdx/QMRCMaterialContainerDX.h"
 
-#include "platform/device/QMDevice.h"
-
 #include <cstring>
+
+#include "platform/device/QMDevice.h"
+#include "plugins/renderdx/QMIMGLoader.h"
 
 namespace {
 
-SQMDColorValue DeviceColor(const SQMRCColorRGBf& c) { return {c.r, c.g, c.b, c.a}; }
+SQMDColorValue DeviceColor(const SQMRCColorRGBf& c) {
+  return {c.r, c.g, c.b, c.a};
+}
 
 bool Same(const SQMRCColorRGBf& a, const SQMRCColorRGBf& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
@@ -32,7 +35,9 @@ CQMRCMaterial::CQMRCMaterial(IQMDevice* device) : device_(device) {
   Rebuild();
 }
 
-CQMRCMaterial::~CQMRCMaterial() { QMD_SafeRelease(device_); }
+CQMRCMaterial::~CQMRCMaterial() {
+  QMD_SafeRelease(device_);
+}
 
 bool CQMRCMaterial::Equals(const SQMRCColorRGBf& a, const SQMRCColorRGBf& d, const SQMRCColorRGBf& s) const {
   return Same(ambient, a) && Same(diffuse, d) && Same(specular, s);
@@ -81,7 +86,9 @@ CQMRCMaterial* CQMRCMaterialContainer::Used(std::int32_t index) const {
   return m->used ? m : nullptr;
 }
 
-const CQMRCMaterial* CQMRCMaterialContainer::GetMaterial(std::int32_t index) const { return Used(index); }
+const CQMRCMaterial* CQMRCMaterialContainer::GetMaterial(std::int32_t index) const {
+  return Used(index);
+}
 
 std::int32_t CQMRCMaterialContainer::AddMaterial(const SQMRCColorRGBf& ambient, const SQMRCColorRGBf& diffuse,
                                                  const SQMRCColorRGBf& specular, std::uint8_t flag) {
@@ -143,20 +150,14 @@ std::uint32_t CQMRCMaterialContainer::LoadMaterial(std::int32_t& index, SQMIOHan
   index = -1;
   if (!drive_ || !file) return QMRC_MATERIAL_E_IO;
   auto readAll = [&](void* buffer, std::uint32_t count) {
-    auto* at = static_cast<std::uint8_t*>(buffer);
-    while (count > 0) {
-      std::uint32_t got = 0;
-      if (drive_->Read(&file, at, count, got) != QMIO_OK || got == 0 || got > count) return false;
-      at += got;
-      count -= got;
-    }
-    return true;
+    return QMIMG_ReadAll(*drive_, &file, buffer, count);
   };
   std::uint32_t tag = 0;
   if (!readAll(&tag, sizeof(tag))) return QMRC_MATERIAL_E_IO;
   if (tag != QMRC_MATERIAL_TAG && tag != QMRC_MATERIAL_TAG_ALT) return QMRC_MATERIAL_E_TAG;
   std::uint8_t colors[3 * kColorBytes];
   if (!readAll(colors, sizeof(colors))) return QMRC_MATERIAL_E_IO;
-  index = AddMaterial(GetColor(colors), GetColor(colors + kColorBytes), GetColor(colors + 2 * kColorBytes), 0);
+  index =
+      AddMaterial(GetColor(colors), GetColor(colors + kColorBytes), GetColor(colors + 2 * kColorBytes), 0);
   return index >= 0 ? QMRC_MATERIAL_OK : QMRC_MATERIAL_E_IO;
 }

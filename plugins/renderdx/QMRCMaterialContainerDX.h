@@ -4,11 +4,11 @@
 // colours, four floats each (52 bytes, little-endian).
 #pragma once
 
+#include <vector>
+
 #include "engine/drive/QMIODrive.h"
 #include "engine/render/QMRCMaterialContainer.h"
 #include "platform/device/QMDeviceTypes.h"
-
-#include <vector>
 
 class IQMDevice;
 
@@ -21,13 +21,14 @@ constexpr std::uint32_t QMRC_MATERIAL_TAG = 21004;
 constexpr std::uint32_t QMRC_MATERIAL_TAG_ALT = 21005;  // read as well
 
 class CQMRCMaterial {
-public:
+ public:
   explicit CQMRCMaterial(IQMDevice* device);  // holds one reference
   ~CQMRCMaterial();
   CQMRCMaterial(const CQMRCMaterial&) = delete;
   CQMRCMaterial& operator=(const CQMRCMaterial&) = delete;
 
-  bool Equals(const SQMRCColorRGBf& ambient, const SQMRCColorRGBf& diffuse, const SQMRCColorRGBf& specular) const;
+  bool Equals(const SQMRCColorRGBf& ambient, const SQMRCColorRGBf& diffuse,
+              const SQMRCColorRGBf& specular) const;
   void Set(const SQMRCColorRGBf& ambient, const SQMRCColorRGBf& diffuse, const SQMRCColorRGBf& specular,
            std::uint8_t flag);
   void SetAmbient(const SQMRCColorRGBf& ambient);
@@ -38,7 +39,7 @@ public:
   SQMRCColorRGBf ambient{0, 0, 0, 1}, diffuse{0, 0, 0, 1}, specular{0, 0, 0, 1};
   std::uint8_t flag = 0;
 
-private:
+ private:
   void Rebuild();
 
   IQMDevice* device_;
@@ -46,7 +47,7 @@ private:
 };
 
 class CQMRCMaterialContainer : public IQMRCMaterialContainer {
-public:
+ public:
   // The device gets one reference (and each material one); the drive is not owned.
   CQMRCMaterialContainer(IQMDevice* device, IQMIODrive* drive, std::int32_t capacity);
   ~CQMRCMaterialContainer() override;
@@ -66,7 +67,7 @@ public:
   // The slot's material, or null when the index is out of range or unused.
   const CQMRCMaterial* GetMaterial(std::int32_t index) const;
 
-private:
+ private:
   CQMRCMaterial* Used(std::int32_t index) const;
 
   std::int32_t usedCount_ = 0;

@@ -15,17 +15,25 @@ void Span(std::uint32_t src, std::uint32_t dst, std::uint32_t i, std::uint32_t& 
   }
 }
 
-std::uint8_t Alpha(std::uint8_t b, std::uint8_t g, std::uint8_t r, std::uint8_t a, const SQMRCAlphaRule& rule) {
+std::uint8_t Alpha(std::uint8_t b, std::uint8_t g, std::uint8_t r, std::uint8_t a,
+                   const SQMRCAlphaRule& rule) {
   switch (rule.mode) {
-    case QMRC_ALPHA_ZERO: return 0;
-    case QMRC_ALPHA_CONSTANT: return QMRC_ALPHA_CONSTANT_VALUE;
-    case QMRC_ALPHA_RED: return r;
-    case QMRC_ALPHA_GREEN: return g;
-    case QMRC_ALPHA_BLUE: return b;
-    case QMRC_ALPHA_GREY: return static_cast<std::uint8_t>((r + g + b) / 3);
+    case QMRC_ALPHA_ZERO:
+      return 0;
+    case QMRC_ALPHA_CONSTANT:
+      return QMRC_ALPHA_CONSTANT_VALUE;
+    case QMRC_ALPHA_RED:
+      return r;
+    case QMRC_ALPHA_GREEN:
+      return g;
+    case QMRC_ALPHA_BLUE:
+      return b;
+    case QMRC_ALPHA_GREY:
+      return static_cast<std::uint8_t>((r + g + b) / 3);
     case QMRC_ALPHA_COLORKEY:
       return r == rule.red && g == rule.green && b == rule.blue ? 0 : 255;
-    default: return a;
+    default:
+      return a;
   }
 }
 
@@ -65,11 +73,11 @@ std::uint32_t QMRC_ConvertPixel(std::uint8_t b, std::uint8_t g, std::uint8_t r, 
     case QMIMG_X8R8G8B8:
       return R << 16 | G << 8 | B;
     case QMIMG_A1R5G5B5:
-      return (static_cast<std::uint32_t>(Alpha(b, g, r, a, rule) >> 7) << 15) | (R >> 3) << 10 | (G >> 3) << 5 |
-             B >> 3;
+      return (static_cast<std::uint32_t>(Alpha(b, g, r, a, rule) >> 7) << 15) | (R >> 3) << 10 |
+             (G >> 3) << 5 | B >> 3;
     case QMIMG_A4R4G4B4:
-      return (static_cast<std::uint32_t>(Alpha(b, g, r, a, rule) >> 4) << 12) | (R >> 4) << 8 | (G >> 4) << 4 |
-             B >> 4;
+      return (static_cast<std::uint32_t>(Alpha(b, g, r, a, rule) >> 4) << 12) | (R >> 4) << 8 |
+             (G >> 4) << 4 | B >> 4;
     case QMIMG_A8R8G8B8:
       return static_cast<std::uint32_t>(Alpha(b, g, r, a, rule)) << 24 | R << 16 | G << 8 | B;
     default:

@@ -3,18 +3,18 @@
 // blue, green, red, alpha.
 #pragma once
 
-#include "engine/core/QMMath.h"
-
 #include <cstdint>
 
+#include "engine/core/QMMath.h"
+
 // Alpha modes of a texture class: where the alpha of the three alpha formats comes from.
-constexpr std::int32_t QMRC_ALPHA_KEEP = 1;      // the image's own (also any mode not listed)
+constexpr std::int32_t QMRC_ALPHA_KEEP = 1;  // the image's own (also any mode not listed)
 constexpr std::int32_t QMRC_ALPHA_ZERO = 2;
 constexpr std::int32_t QMRC_ALPHA_CONSTANT = 4;  // QMRC_ALPHA_CONSTANT_VALUE
 constexpr std::int32_t QMRC_ALPHA_RED = 8;
 constexpr std::int32_t QMRC_ALPHA_GREEN = 16;
 constexpr std::int32_t QMRC_ALPHA_BLUE = 32;
-constexpr std::int32_t QMRC_ALPHA_GREY = 64;     // (r + g + b) / 3
+constexpr std::int32_t QMRC_ALPHA_GREY = 64;       // (r + g + b) / 3
 constexpr std::int32_t QMRC_ALPHA_COLORKEY = 128;  // 0 on the key colour, 255 elsewhere
 constexpr std::uint8_t QMRC_ALPHA_CONSTANT_VALUE = 0x80;
 

@@ -3,7 +3,8 @@
 #include "platform/device/QMDevice.h"
 #include "plugins/renderdx/QMRCFormats.h"
 
-CQMRCSurface::CQMRCSurface(IQMDevice* device, IQMDeviceSurface* surface) : device_(device), surface_(surface) {
+CQMRCSurface::CQMRCSurface(IQMDevice* device, IQMDeviceSurface* surface)
+    : device_(device), surface_(surface) {
   if (device_) device_->AddRef();
 }
 

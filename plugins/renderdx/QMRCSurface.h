@@ -3,17 +3,17 @@
 // (Create). Operations answer QM_ result codes.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/QMMath.h"
 #include "engine/core/QMResult.h"
 #include "engine/render/QMRefCounted.h"
-
-#include <cstdint>
 
 class IQMDevice;
 class IQMDeviceSurface;
 
 class IQMRCSurface : public IQMRefCounted {
-public:
+ public:
   virtual QMRESULT GetInfo(EQMIMG_Format& format, std::uint32_t& width, std::uint32_t& height) = 0;
   virtual bool IsCreated() = 0;
   virtual bool IsLocked() = 0;
@@ -33,7 +33,7 @@ public:
 };
 
 class CQMRCSurface : public IQMRCSurface {
-public:
+ public:
   // The device gets one reference; surface (may be null) is taken over with
   // the reference the caller holds.
   CQMRCSurface(IQMDevice* device, IQMDeviceSurface* surface);
@@ -54,7 +54,7 @@ public:
   QMRESULT CopyFrom(IQMRCSurface*) override { return QM_E_NOTSUPPORTED; }
   QMRESULT Fill(std::uint32_t) override { return QM_E_NOTSUPPORTED; }
 
-private:
+ private:
   std::uint32_t refs_ = 1;
   IQMDevice* device_;
   IQMDeviceSurface* surface_;

@@ -1,11 +1,11 @@
 #include "plugins/renderdx/QMRCTextureContainerDX.h"
 
+#include <algorithm>
+#include <new>
+
 #include "engine/core/QMLogFile.h"
 #include "platform/device/QMDevice.h"
 #include "plugins/renderdx/QMIMGLoader.h"
-
-#include <algorithm>
-#include <new>
 
 namespace {
 
@@ -14,17 +14,25 @@ constexpr std::uint32_t kStageStateCodes[QMRC_TSS_COUNT] = {
     QMD_TSS_COLOROP,   QMD_TSS_COLORARG1, QMD_TSS_COLORARG2,     QMD_TSS_ALPHAOP,
     QMD_TSS_ALPHAARG1, QMD_TSS_ALPHAARG2, QMD_TSS_TEXCOORDINDEX, QMD_TSS_TEXTURETRANSFORMFLAGS};
 
-constexpr std::uint32_t kInitialStageStates[QMRC_TSS_COUNT] = {
-    QMRC_TOP_SELECTARG1, QMRC_TA_TEXTURE, QMRC_TA_CURRENT, QMRC_TOP_SELECTARG1,
-    QMRC_TA_TEXTURE,     QMRC_TA_CURRENT, 0,               QMRC_TTF_DISABLE};
+constexpr std::uint32_t kInitialStageStates[QMRC_TSS_COUNT] = {QMRC_TOP_SELECTARG1,
+                                                               QMRC_TA_TEXTURE,
+                                                               QMRC_TA_CURRENT,
+                                                               QMRC_TOP_SELECTARG1,
+                                                               QMRC_TA_TEXTURE,
+                                                               QMRC_TA_CURRENT,
+                                                               0,
+                                                               QMRC_TTF_DISABLE};
 
-bool ValidStage(std::int32_t stage) { return stage >= 0 && stage < QMRC_STAGES; }
+bool ValidStage(std::int32_t stage) {
+  return stage >= 0 && stage < QMRC_STAGES;
+}
 
 }  // namespace
 
 CQMRCTextureContainer::CQMRCTextureContainer(IQMIODrive* drive, std::int32_t capacity)
     : capacity_(std::max(capacity, 0)), drive_(drive) {
-  for (auto& stage : stageStates_) std::copy(std::begin(kInitialStageStates), std::end(kInitialStageStates), stage);
+  for (auto& stage : stageStates_)
+    std::copy(std::begin(kInitialStageStates), std::end(kInitialStageStates), stage);
   std::fill(std::begin(bound_), std::end(bound_), -1);
   ResetTable();
 }
@@ -53,8 +61,8 @@ bool CQMRCTextureContainer::Init(IQMDevice* device) {
   }
   bool supported[QMIMG_FORMAT_COUNT] = {};
   for (int f = 1; f < QMIMG_FORMAT_COUNT; ++f)
-    supported[f] = d3d->CheckDeviceFormat(QMD_ADAPTER_DEFAULT, QMD_DEVTYPE_HAL, mode.format, 0, QMD_RTYPE_TEXTURE,
-                                          QMRC_DeviceFormat(f)) == QMD_OK;
+    supported[f] = d3d->CheckDeviceFormat(QMD_ADAPTER_DEFAULT, QMD_DEVTYPE_HAL, mode.format, 0,
+                                          QMD_RTYPE_TEXTURE, QMRC_DeviceFormat(f)) == QMD_OK;
   d3d->Release();
 
   SQMDCaps caps;
@@ -74,7 +82,8 @@ bool CQMRCTextureContainer::Init(IQMDevice* device) {
   // A texture never asks the device for more than it can make.
   for (Class& c : classes_)
     for (auto& format : c.entries)
-      for (Entry& e : format) e.sizeCode = static_cast<std::uint8_t>(std::min<std::uint32_t>(e.sizeCode, largest));
+      for (Entry& e : format)
+        e.sizeCode = static_cast<std::uint8_t>(std::min<std::uint32_t>(e.sizeCode, largest));
 
   std::vector<CQMRCTexture*> textures;
   textures.reserve(static_cast<std::size_t>(capacity_));
@@ -94,8 +103,8 @@ bool CQMRCTextureContainer::Init(IQMDevice* device) {
   return true;
 }
 
-void CQMRCTextureContainer::SetClassOptions(std::uint32_t textureClass, std::int32_t alphaMode, std::uint8_t red,
-                                            std::uint8_t green, std::uint8_t blue) {
+void CQMRCTextureContainer::SetClassOptions(std::uint32_t textureClass, std::int32_t alphaMode,
+                                            std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   if (textureClass >= QMRC_TEXTURE_CLASSES) return;
   classes_[textureClass].alpha = {alphaMode, red, green, blue};
 }
@@ -125,8 +134,8 @@ EQMIMG_Format CQMRCTextureContainer::GetTargetFormat(std::uint32_t textureClass,
   return classes_[textureClass].entries[format][sizeCode].format;
 }
 
-void CQMRCTextureContainer::Convert(std::uint32_t textureClass, EQMIMG_Format& format, std::uint32_t& widthCode,
-                                    std::uint32_t& heightCode) const {
+void CQMRCTextureContainer::Convert(std::uint32_t textureClass, EQMIMG_Format& format,
+                                    std::uint32_t& widthCode, std::uint32_t& heightCode) const {
   const Class& c = classes_[textureClass];
   const std::uint32_t requested = std::max(widthCode, heightCode);
   const EQMIMG_Format target = c.entries[format][requested].format;
@@ -190,7 +199,8 @@ std::int32_t CQMRCTextureContainer::LoadTexture(std::uint32_t textureClass, cons
   auto readHeader = [&](const CQMRCTextureID& which) {
     QMRESULT r = QM_OK;
     IQMIMGLoader* loader = QMIMG_LoaderFor(which.GetName(), r);
-    return loader && loader->ReadHeader(*drive_, CQMIOPath(which.GetDirectory()), which.GetName(), info) == QM_OK;
+    return loader &&
+           loader->ReadHeader(*drive_, CQMIOPath(which.GetDirectory()), which.GetName(), info) == QM_OK;
   };
   if (!readHeader(source)) {
     source.Set(id.GetDirectory(), SetExtension(id.GetName(), "JPG"));
@@ -275,7 +285,8 @@ void CQMRCTextureContainer::BindTexture(std::int32_t stage, std::int32_t index) 
   bound_[stage] = index;
 }
 
-QMRESULT CQMRCTextureContainer::SetTextureStageState(std::int32_t stage, std::int32_t state, std::uint32_t value) {
+QMRESULT CQMRCTextureContainer::SetTextureStageState(std::int32_t stage, std::int32_t state,
+                                                     std::uint32_t value) {
   if (!initialised_) return QM_E_NOTINIT;
   if (state < 0 || state >= QMRC_TSS_COUNT) return QM_E_FAIL;
   if (!ValidStage(stage)) return QM_E_INVALIDARG;
@@ -308,7 +319,8 @@ bool CQMRCTextureContainer::StageStateText(std::int32_t state, std::uint32_t val
       const std::uint32_t flags = QMRC_TA_COMPLEMENT | QMRC_TA_ALPHAREPLICATE;
       const std::uint32_t base = value & ~flags;
       if (base > QMRC_TA_TEMP) return false;
-      if (QMFindNameByValue(QMRC_TextureArgumentNames, static_cast<std::int32_t>(base), text) != QM_OK) return false;
+      if (QMFindNameByValue(QMRC_TextureArgumentNames, static_cast<std::int32_t>(base), text) != QM_OK)
+        return false;
       if (value & QMRC_TA_COMPLEMENT) text.Append(" | COMPLEMENT");
       if (value & QMRC_TA_ALPHAREPLICATE) text.Append(" | ALPHAREPLICATE");
       return true;

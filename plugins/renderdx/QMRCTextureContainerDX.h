@@ -17,7 +17,7 @@ constexpr std::uint32_t QMRC_TEXTURE_CLASSES = 20;
 constexpr std::int32_t QMRC_STAGES = 8;
 
 class CQMRCTextureContainer : public IQMRCTextureContainer {
-public:
+ public:
   // The drive is not owned and must outlive the container.
   CQMRCTextureContainer(IQMIODrive* drive, std::int32_t capacity);
   ~CQMRCTextureContainer() override;
@@ -29,8 +29,8 @@ public:
   // pixels are impossible or R5G6B5, A1R5G5B5 or A4R4G4B4 are missing.
   bool Init(IQMDevice* device);
 
-  void SetClassOptions(std::uint32_t textureClass, std::int32_t alphaMode, std::uint8_t red, std::uint8_t green,
-                       std::uint8_t blue) override;
+  void SetClassOptions(std::uint32_t textureClass, std::int32_t alphaMode, std::uint8_t red,
+                       std::uint8_t green, std::uint8_t blue) override;
   void UpdateConversionTable() override;
   void LogRenderstates() override;
   void AddRefTexture(std::int32_t index) override;
@@ -56,11 +56,14 @@ public:
   // One flag per EQMIMG_Format: textures of that format can be made.
   const bool* GetSupportedFormats() const { return supported_; }
   // The conversion table's entry for an image of format and size code in a class.
-  EQMIMG_Format GetTargetFormat(std::uint32_t textureClass, EQMIMG_Format format, std::uint32_t sizeCode) const;
-  std::uint32_t GetStageState(std::int32_t stage, std::int32_t state) const { return stageStates_[stage][state]; }
+  EQMIMG_Format GetTargetFormat(std::uint32_t textureClass, EQMIMG_Format format,
+                                std::uint32_t sizeCode) const;
+  std::uint32_t GetStageState(std::int32_t stage, std::int32_t state) const {
+    return stageStates_[stage][state];
+  }
   std::int32_t GetBoundTexture(std::int32_t stage) const { return bound_[stage]; }
 
-private:
+ private:
   struct Entry {
     EQMIMG_Format format;
     std::uint8_t sizeCode;

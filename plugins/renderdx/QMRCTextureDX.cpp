@@ -1,15 +1,16 @@
 #include "plugins/renderdx/QMRCTextureDX.h"
 
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/core/QMLogFile.h"
 #include "engine/drive/QMIOPathMap.h"
 #include "platform/device/QMDevice.h"
 #include "plugins/renderdx/QMIMGLoader.h"
 #include "plugins/renderdx/QMRCFormats.h"
 #include "plugins/renderdx/QMRCSurface.h"
-
-#include <algorithm>
-#include <cstdio>
-#include <strings.h>
 
 namespace {
 
@@ -53,11 +54,17 @@ void CQMRCTexture::AddRef() {
   if (loaded_) ++useCount_;
 }
 
-bool CQMRCTexture::Matches(const CQMRCTextureID& id) { return loaded_ && id_.Matches(id); }
+bool CQMRCTexture::Matches(const CQMRCTextureID& id) {
+  return loaded_ && id_.Matches(id);
+}
 
-const CQMRCTextureID& CQMRCTexture::GetID() { return id_; }
+const CQMRCTextureID& CQMRCTexture::GetID() {
+  return id_;
+}
 
-bool CQMRCTexture::IsLoaded() { return loaded_; }
+bool CQMRCTexture::IsLoaded() {
+  return loaded_;
+}
 
 bool CQMRCTexture::Load(IQMIODrive& drive, const CQMRCTextureID& id, EQMIMG_Format format,
                         std::uint32_t widthCode, std::uint32_t heightCode, std::uint32_t levels) {
@@ -103,7 +110,8 @@ bool CQMRCTexture::LoadImage(IQMIODrive& drive, const CQMRCTextureID& id, EQMIMG
   IQMIMGLoader* loader = QMIMG_LoaderFor(id.GetName(), r);
   SQMIMGInfo info;
   std::vector<std::uint8_t> pixels;
-  if (loader && loader->ReadPixels(drive, CQMIOPath(id.GetDirectory()), id.GetName(), true, info, pixels) == QM_OK &&
+  if (loader &&
+      loader->ReadPixels(drive, CQMIOPath(id.GetDirectory()), id.GetName(), true, info, pixels) == QM_OK &&
       MakeDeviceTexture(format, widthCode, heightCode, levels)) {
     ok = FillLevels(pixels, info.width, info.height, alpha);
     if (!ok) Unload();
@@ -142,11 +150,17 @@ std::uint32_t CQMRCTexture::GetBytes() {
          QMRC_SizeOf(heightCode_);
 }
 
-std::uint32_t CQMRCTexture::GetWidth() { return QMRC_SizeOf(widthCode_); }
+std::uint32_t CQMRCTexture::GetWidth() {
+  return QMRC_SizeOf(widthCode_);
+}
 
-std::uint32_t CQMRCTexture::GetHeight() { return QMRC_SizeOf(heightCode_); }
+std::uint32_t CQMRCTexture::GetHeight() {
+  return QMRC_SizeOf(heightCode_);
+}
 
-std::uint32_t CQMRCTexture::GetLevelCount() { return levels_; }
+std::uint32_t CQMRCTexture::GetLevelCount() {
+  return levels_;
+}
 
 IQMRCSurface* CQMRCTexture::GetSurface(std::uint32_t level) {
   if (!texture_ || level >= levels_) return nullptr;
@@ -173,8 +187,8 @@ bool CQMRCTexture::MakeDeviceTexture(EQMIMG_Format format, std::uint32_t widthCo
   const std::uint32_t code = QMRC_DeviceFormat(format);
   if (code == 0) return false;
   if (levels == 0) levels = std::max(widthCode, heightCode);
-  if (device_->CreateTexture(QMRC_SizeOf(widthCode), QMRC_SizeOf(heightCode), levels, 0, code, QMD_POOL_MANAGED,
-                             &texture_) != QMD_OK) {
+  if (device_->CreateTexture(QMRC_SizeOf(widthCode), QMRC_SizeOf(heightCode), levels, 0, code,
+                             QMD_POOL_MANAGED, &texture_) != QMD_OK) {
     texture_ = nullptr;
     return false;
   }
@@ -185,8 +199,8 @@ bool CQMRCTexture::MakeDeviceTexture(EQMIMG_Format format, std::uint32_t widthCo
   return true;
 }
 
-bool CQMRCTexture::FillLevels(const std::vector<std::uint8_t>& pixels, std::uint32_t width, std::uint32_t height,
-                              const SQMRCAlphaRule& alpha) {
+bool CQMRCTexture::FillLevels(const std::vector<std::uint8_t>& pixels, std::uint32_t width,
+                              std::uint32_t height, const SQMRCAlphaRule& alpha) {
   std::uint32_t w = QMRC_SizeOf(widthCode_), h = QMRC_SizeOf(heightCode_);
   std::vector<std::uint8_t> scaled;
   for (std::uint32_t level = 0; level < levels_; ++level) {

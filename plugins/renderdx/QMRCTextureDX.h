@@ -3,20 +3,20 @@
 // count is the number of holders; the last release frees the device texture.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/QMMath.h"
 #include "engine/drive/QMIODrive.h"
 #include "engine/render/QMRCTextureContainer.h"
 #include "plugins/renderdx/QMRCPixels.h"
-
-#include <cstdint>
-#include <vector>
 
 class IQMDevice;
 class IQMDeviceTexture;
 class IQMRCSurface;
 
 class CQMRCTexture {
-public:
+ public:
   // Holds one reference to the device.
   explicit CQMRCTexture(IQMDevice* device);
   virtual ~CQMRCTexture();
@@ -29,8 +29,8 @@ public:
   virtual const CQMRCTextureID& GetID();
   virtual bool IsLoaded();
   // LoadImage with the default alpha handling: the image's own alpha, key magenta.
-  virtual bool Load(IQMIODrive& drive, const CQMRCTextureID& id, EQMIMG_Format format, std::uint32_t widthCode,
-                    std::uint32_t heightCode, std::uint32_t levels);
+  virtual bool Load(IQMIODrive& drive, const CQMRCTextureID& id, EQMIMG_Format format,
+                    std::uint32_t widthCode, std::uint32_t heightCode, std::uint32_t levels);
   // A file by name alone: Targa files through the drive (2 levels, three-byte
   // pixels as A8R8G8B8), anything else from "QMResources\" + name on disk.
   virtual bool LoadFile(IQMIODrive& drive, const CQMString& name);
@@ -59,7 +59,7 @@ public:
   std::int32_t GetUseCount() const { return useCount_; }
   EQMIMG_Format GetFormat() const { return format_; }
 
-private:
+ private:
   bool MakeDeviceTexture(EQMIMG_Format format, std::uint32_t widthCode, std::uint32_t heightCode,
                          std::uint32_t levels);
   // Every level from a 32-bit image, box-filtered down level by level.

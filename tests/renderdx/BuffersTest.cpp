@@ -1,15 +1,14 @@
 // Vertex and index buffers and surfaces on the recording device.
-#include "plugins/renderdx/QMRCBuffersDX.h"
-#include "plugins/renderdx/QMRCSurface.h"
+#include <gtest/gtest.h>
 
 #include "platform/device/QMRecordingDevice.h"
-
-#include <gtest/gtest.h>
+#include "plugins/renderdx/QMRCBuffersDX.h"
+#include "plugins/renderdx/QMRCSurface.h"
 
 namespace {
 
 class BuffersTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     rec_ = std::make_shared<CQMDeviceRecorder>();
     dev_ = QMCreateRecordingDevice(rec_);
@@ -25,7 +24,7 @@ TEST_F(BuffersTest, SingleStreamFormatsHaveTheirStridesAndCodes) {
   struct Case {
     std::int32_t format;
     std::uint32_t stride, code;
-  } cases[] = {{1, 12, 0x002},  {3, 24, 0x012},  {5, 16, 0x042},  {7, 28, 0x052},  {9, 20, 0x102},
+  } cases[] = {{1, 12, 0x002},  {3, 24, 0x012},  {5, 16, 0x042},  {7, 28, 0x052}, {9, 20, 0x102},
                {15, 36, 0x152}, {31, 44, 0x252}, {13, 24, 0x142}, {25, 28, 0x202}};
   for (const Case& c : cases) {
     EXPECT_EQ(QMRC_VertexStride(c.format), c.stride) << c.format;
@@ -39,10 +38,13 @@ TEST_F(BuffersTest, SingleStreamFormatsHaveTheirStridesAndCodes) {
     const char* what;
     std::int32_t format;
     std::uint32_t count;
-  } refused[] = {{"format 0", 0, 4},        {"no position", 14, 4},
-                 {"set 1 without set 0 (21)", 21, 4}, {"no vertices", 15, 0},
+  } refused[] = {{"format 0", 0, 4},
+                 {"no position", 14, 4},
+                 {"set 1 without set 0 (21)", 21, 4},
+                 {"no vertices", 15, 0},
                  {"too many bytes", 15, 0x10000000}};
-  for (const Refusal& r : refused) EXPECT_EQ(CQMRCVertexBufferSS::Create(dev_, r.format, r.count), nullptr) << r.what;
+  for (const Refusal& r : refused)
+    EXPECT_EQ(CQMRCVertexBufferSS::Create(dev_, r.format, r.count), nullptr) << r.what;
   rec_->Refuse("CreateVertexBuffer");
   EXPECT_EQ(CQMRCVertexBufferSS::Create(dev_, 15, 4), nullptr) << "device refuses";
 }
@@ -77,11 +79,11 @@ TEST_F(BuffersTest, SingleStreamLockUnlockAndCurrent) {
 TEST_F(BuffersTest, MultiStreamKeepsOneBufferPerComponent) {
   CQMRCVertexBufferMS* b = CQMRCVertexBufferMS::Create(dev_, 1 | 4 | 16, 10);  // set 1 alone is fine here
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(rec_->Calls(), (std::vector<std::string>{"CreateVertexBuffer(120, 8, 0, 1)",
-                                                      "CreateVertexBuffer(40, 8, 0, 1)",
-                                                      "CreateVertexBuffer(80, 8, 0, 1)",
-                                                      "CreateVertexDeclaration({0 0 2 0 0 0} {2 0 4 0 10 0} "
-                                                      "{4 0 1 0 5 1})"}));
+  EXPECT_EQ(rec_->Calls(),
+            (std::vector<std::string>{"CreateVertexBuffer(120, 8, 0, 1)", "CreateVertexBuffer(40, 8, 0, 1)",
+                                      "CreateVertexBuffer(80, 8, 0, 1)",
+                                      "CreateVertexDeclaration({0 0 2 0 0 0} {2 0 4 0 10 0} "
+                                      "{4 0 1 0 5 1})"}));
   rec_->ClearCalls();
   EXPECT_TRUE(b->MakeCurrent());
   EXPECT_EQ(rec_->Calls(),

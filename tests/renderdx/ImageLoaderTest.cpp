@@ -1,14 +1,13 @@
 // The Targa and JPEG readers, through a folder drive, a pack drive and a
 // drive of bytes in memory.
-#include "plugins/renderdx/QMIMGLoader.h"
+#include <gtest/gtest.h>
 
 #include "../drive/DriveTestUtil.h"
 #include "ImageMaker.h"
 #include "MemoryDrive.h"
 #include "engine/drive/QMFolderDrive.h"
 #include "engine/drive/QMPackDrive.h"
-
-#include <gtest/gtest.h>
+#include "plugins/renderdx/QMIMGLoader.h"
 
 namespace {
 
@@ -50,7 +49,8 @@ TEST(ImageLoader, TargaDepthsWidenTo32BitsTopRowFirst) {
     int depth;
     EQMIMG_Format format;
     std::uint32_t lastPixel;
-  } cases[] = {{16, QMIMG_X1R5G5B5, 0xFFF8F8F8u}, {24, QMIMG_R8G8B8, 0xFFFFFFFFu}, {32, QMIMG_A8R8G8B8, 0x80FFFFFFu}};
+  } cases[] = {
+      {16, QMIMG_X1R5G5B5, 0xFFF8F8F8u}, {24, QMIMG_R8G8B8, 0xFFFFFFFFu}, {32, QMIMG_A8R8G8B8, 0x80FFFFFFu}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.depth);
     CMemoryDrive drive;
@@ -93,7 +93,8 @@ TEST(ImageLoader, BadTargaFilesAnswerTheirCodes) {
        QM_E_FORMATVARIANT},
       {"colour-mapped", TargaHeader(0, 1, 1, 2, 2, 8), QM_E_FORMATVARIANT, QM_E_FORMATVARIANT},
       {"identification field", TargaHeader(5, 0, 2, 2, 2, 24), QM_E_FORMATVARIANT, QM_E_FORMATVARIANT},
-      {"8 bits deep", TargaHeader(0, 0, 2, 2, 2, 8) + std::string(4, '\0'), QM_E_FORMATVARIANT, QM_E_FORMATVARIANT},
+      {"8 bits deep", TargaHeader(0, 0, 2, 2, 2, 8) + std::string(4, '\0'), QM_E_FORMATVARIANT,
+       QM_E_FORMATVARIANT},
       {"zero width", TargaHeader(0, 0, 2, 0, 2, 24), QM_E_FORMATVARIANT, QM_E_FORMATVARIANT},
       {"huge", TargaHeader(0, 0, 2, 65535, 65535, 32), QM_E_FORMATVARIANT, QM_E_FORMATVARIANT},
   };
@@ -111,13 +112,14 @@ TEST(ImageLoader, BadTargaFilesAnswerTheirCodes) {
 }
 
 class ImageFilesTest : public ::testing::Test {
-protected:
+ protected:
   // A 2 x 2 picture in both formats, in a folder and in a pack.
   void SetUp() override {
     PutFile(dir_.Path() + "textures/red.tga", MakeTarga(2, 2, 32, image_));
     PutFile(dir_.Path() + "textures/red.jpg", MakeJpeg(16, 8, Stripes()));
-    ASSERT_TRUE(MakeZip(dir_.Path() + "pack.qmp", {{"textures/red.tga", GetFile(dir_.Path() + "textures/red.tga")},
-                                                     {"textures/red.jpg", GetFile(dir_.Path() + "textures/red.jpg")}}));
+    ASSERT_TRUE(
+        MakeZip(dir_.Path() + "pack.qmp", {{"textures/red.tga", GetFile(dir_.Path() + "textures/red.tga")},
+                                           {"textures/red.jpg", GetFile(dir_.Path() + "textures/red.jpg")}}));
     ASSERT_EQ(folder_.Mount(dir_.Path().c_str()), QMIO_OK);
     ASSERT_EQ(pack_.Mount((dir_.Path() + "pack.qmp").c_str()), QMIO_OK);
   }

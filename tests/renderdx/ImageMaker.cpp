@@ -16,7 +16,8 @@ std::string TargaHeader(std::uint8_t idLength, std::uint8_t colourMapType, std::
   return h;
 }
 
-std::string MakeTarga(std::uint32_t width, std::uint32_t height, int depth, const std::vector<std::uint32_t>& pixels) {
+std::string MakeTarga(std::uint32_t width, std::uint32_t height, int depth,
+                      const std::vector<std::uint32_t>& pixels) {
   std::string file = TargaHeader(0, 0, 2, width, height, static_cast<std::uint8_t>(depth));
   for (std::uint32_t row = height; row-- > 0;) {
     for (std::uint32_t x = 0; x < width; ++x) {

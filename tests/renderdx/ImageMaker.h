@@ -7,7 +7,8 @@
 
 // An uncompressed true-colour Targa of 16, 24 or 32 bits. pixels are
 // 0xAARRGGBB, rows from the top; the file stores them bottom-up.
-std::string MakeTarga(std::uint32_t width, std::uint32_t height, int depth, const std::vector<std::uint32_t>& pixels);
+std::string MakeTarga(std::uint32_t width, std::uint32_t height, int depth,
+                      const std::vector<std::uint32_t>& pixels);
 // The 18-byte header alone, with every field given.
 std::string TargaHeader(std::uint8_t idLength, std::uint8_t colourMapType, std::uint8_t imageType,
                         std::uint32_t width, std::uint32_t height, std::uint8_t depth);

@@ -2,8 +2,6 @@
 // switched on only while a capture is alive.
 #pragma once
 
-#include "engine/core/QMLogFile.h"
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,8 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "engine/core/QMLogFile.h"
+
 class CLogCapture {
-public:
+ public:
   CLogCapture() {
     static const std::string path = [] {
       char name[] = "/tmp/z7renderdxlog.XXXXXX";
@@ -30,7 +30,7 @@ public:
   // Everything written since the capture began.
   std::string Text() const { return Read().substr(start_); }
 
-private:
+ private:
   std::string Read() const {
     std::ifstream in(path_, std::ios::binary);
     std::stringstream s;

@@ -1,15 +1,14 @@
 // The material container on the recording device, and its record on a folder drive.
-#include "plugins/renderdx/QMRCMaterialContainerDX.h"
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
 
 #include "../drive/DriveTestUtil.h"
 #include "MemoryDrive.h"
 #include "engine/drive/QMFolderDrive.h"
 #include "platform/device/QMRecordingDevice.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstring>
+#include "plugins/renderdx/QMRCMaterialContainerDX.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ const SQMRCColorRGBf kDiffuse{0.4f, 0.5f, 0.6f, 0.7f};
 const SQMRCColorRGBf kSpecular{0.8f, 0.9f, 1.0f, 0.0f};
 
 class MaterialContainerTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     rec_ = std::make_shared<CQMDeviceRecorder>();
     dev_ = QMCreateRecordingDevice(rec_);
@@ -133,8 +132,10 @@ TEST_F(MaterialContainerTest, BadRecordsAnswerTheirCodes) {
     const char* what;
     std::string bytes;
     std::uint32_t result;
-  } cases[] = {{"whole record", record, QMRC_MATERIAL_OK}, {"the other tag", alt, QMRC_MATERIAL_OK},
-               {"wrong tag", bad, QMRC_MATERIAL_E_TAG},     {"empty", "", QMRC_MATERIAL_E_IO},
+  } cases[] = {{"whole record", record, QMRC_MATERIAL_OK},
+               {"the other tag", alt, QMRC_MATERIAL_OK},
+               {"wrong tag", bad, QMRC_MATERIAL_E_TAG},
+               {"empty", "", QMRC_MATERIAL_E_IO},
                {"colours cut short", record.substr(0, 40), QMRC_MATERIAL_E_IO}};
   for (const Case& c : cases) {
     CMemoryDrive drive;

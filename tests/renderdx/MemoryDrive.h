@@ -2,14 +2,14 @@
 // feed the image loaders arbitrary bytes without touching the disk.
 #pragma once
 
-#include "engine/drive/QMIODrive.h"
-
 #include <cstring>
 #include <map>
 #include <string>
 
+#include "engine/drive/QMIODrive.h"
+
 class CMemoryDrive : public IQMIODrive {
-public:
+ public:
   CMemoryDrive() { mounted_ = true; }
 
   // The file named path + name ("dir\" "a.tga" -> "dir\a.tga").
@@ -28,7 +28,8 @@ public:
     ++openCount_;
     return QMIO_OK;
   }
-  QMIORESULT Read(SQMIOHandle** handle, void* buffer, std::uint32_t count, std::uint32_t& bytesRead) override {
+  QMIORESULT Read(SQMIOHandle** handle, void* buffer, std::uint32_t count,
+                  std::uint32_t& bytesRead) override {
     bytesRead = 0;
     if (!handle || !*handle || !buffer) return QMIO_E_NULLARG;
     SQMIOHandle* h = *handle;
@@ -68,6 +69,6 @@ public:
     return QMIO_E_NOTSUPPORTED;
   }
 
-private:
+ private:
   std::map<std::string, std::string> files_;
 };

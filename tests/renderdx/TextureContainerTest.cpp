@@ -1,13 +1,4 @@
 // The texture container on the recording device.
-#include "plugins/renderdx/QMRCTextureContainerDX.h"
-
-#include "ImageMaker.h"
-#include "LogCapture.h"
-#include "MemoryDrive.h"
-#include "engine/core/QMLogFile.h"
-#include "platform/device/QMRecordingDevice.h"
-#include "plugins/renderdx/QMRCSurface.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,10 +7,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "ImageMaker.h"
+#include "LogCapture.h"
+#include "MemoryDrive.h"
+#include "engine/core/QMLogFile.h"
+#include "platform/device/QMRecordingDevice.h"
+#include "plugins/renderdx/QMRCSurface.h"
+#include "plugins/renderdx/QMRCTextureContainerDX.h"
+
 namespace {
 
 class TextureContainerTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     rec_ = std::make_shared<CQMDeviceRecorder>();
     dev_ = QMCreateRecordingDevice(rec_);
@@ -122,7 +121,8 @@ TEST_F(TextureContainerTest, FallbackRulesPickSupportedFormats) {
       CQMRCTextureContainer c(&drive_, 1);
       c.SetClassOptions(3, k.alphaMode, 255, 0, 255);
       ASSERT_TRUE(c.Init(dev)) << k.what;
-      for (std::uint32_t size : {1u, 9u, 12u}) EXPECT_EQ(c.GetTargetFormat(3, k.image, size), k.target) << k.what;
+      for (std::uint32_t size : {1u, 9u, 12u})
+        EXPECT_EQ(c.GetTargetFormat(3, k.image, size), k.target) << k.what;
       const bool threeBytes =
           std::find(k.unsupported.begin(), k.unsupported.end(), QMD_FMT_R8G8B8) == k.unsupported.end();
       EXPECT_EQ(c.GetTargetFormat(0, QMIMG_R8G8B8, 9), threeBytes ? QMIMG_R8G8B8 : QMIMG_R5G6B5)
@@ -187,7 +187,8 @@ TEST_F(TextureContainerTest, LevelsAreBoxFilteredFromTheImage) {
     s->Release();
     return v;
   };
-  EXPECT_EQ(level(1), (std::vector<std::uint32_t>{0xFF000003u, 0x007F0000u}));  // (0+4+2+7)/4 = 3; 0xFF/2 = 0x7F
+  EXPECT_EQ(level(1),
+            (std::vector<std::uint32_t>{0xFF000003u, 0x007F0000u}));  // (0+4+2+7)/4 = 3; 0xFF/2 = 0x7F
   EXPECT_EQ(level(2), (std::vector<std::uint32_t>{0x7F3F0001u}));
   EXPECT_EQ(t->GetSurface(3), nullptr);
   c.ReleaseTexture(i);
@@ -292,8 +293,10 @@ TEST_F(TextureContainerTest, CreateTextureConvertsAndCounts) {
     std::uint32_t cls;
     EQMIMG_Format format;
     std::uint32_t w, h, levels;
-  } refused[] = {{"class 20", 20, QMIMG_A8R8G8B8, 3, 3, 0},  {"level choice 13", 0, QMIMG_A8R8G8B8, 3, 3, 13},
-                 {"no format", 0, QMIMG_NONE, 3, 3, 0},       {"zero width", 0, QMIMG_A8R8G8B8, 0, 3, 0},
+  } refused[] = {{"class 20", 20, QMIMG_A8R8G8B8, 3, 3, 0},
+                 {"level choice 13", 0, QMIMG_A8R8G8B8, 3, 3, 13},
+                 {"no format", 0, QMIMG_NONE, 3, 3, 0},
+                 {"zero width", 0, QMIMG_A8R8G8B8, 0, 3, 0},
                  {"code 13", 0, QMIMG_A8R8G8B8, 13, 1, 0}};
   for (const Case& k : refused) EXPECT_EQ(c.CreateTexture(k.cls, k.format, k.w, k.h, k.levels), -1) << k.what;
   EXPECT_EQ(c.GetTextureCount(), 2);
@@ -311,7 +314,8 @@ TEST_F(TextureContainerTest, StageCacheSkipsCachedValuesWhileTheDeviceKeepsItsDe
 
   EXPECT_EQ(c.SetTextureStageState(2, QMRC_TSS_TEXTURETRANSFORMSOURCE, QMRC_TTF_COUNT2), QM_OK);
   EXPECT_EQ(c.SetTextureStageState(2, QMRC_TSS_TEXTURETRANSFORMSOURCE, QMRC_TTF_COUNT2), QM_OK);
-  EXPECT_EQ(c.SetTextureStageState(1, QMRC_TSS_TEXCOORDINDEX, 0), QM_OK) << "cached 0, though the device has 1";
+  EXPECT_EQ(c.SetTextureStageState(1, QMRC_TSS_TEXCOORDINDEX, 0), QM_OK)
+      << "cached 0, though the device has 1";
   EXPECT_EQ(rec_->Calls(), std::vector<std::string>{"SetTextureStageState(2, 24, 2)"});
 
   EXPECT_EQ(c.SetTextureStageState(0, 8, 1), QM_E_FAIL);
@@ -364,7 +368,8 @@ TEST_F(TextureContainerTest, StageLogWritesItsExactLines) {
       "\nSTAGE 1: \n\nTEXTUREID: -1 \n\nBAD TEXTURE RENDER STATES :  \nCOLORARG1 : TEXTURE \n"
       "COLORARG2 : CURRENT \nALPHAOP : SELECTARG1 \nBAD TEXTURE RENDER STATES :  \n";
   EXPECT_EQ(text.rfind("WARNING:TEXTURECONTAINER NOT INITIALIZED <- LogRenderstates() \n\n"
-                       "START::TEXTURE-RENDERSTATES-------------------------------------------- \n\n" + stage0 + stage1,
+                       "START::TEXTURE-RENDERSTATES-------------------------------------------- \n\n" +
+                           stage0 + stage1,
                        0),
             0u)
       << text;
@@ -383,7 +388,8 @@ TEST_F(TextureContainerTest, PixelConversionsIntoEveryFormat) {
     std::uint8_t b, g, r, a;
     std::uint32_t expected;
   } cases[] = {
-      {"X1R5G5B5 keeps the top alpha bit", QMIMG_X1R5G5B5, 1, 0x18, 0x28, 0x38, 0x80, 0x8000 | 7 << 10 | 5 << 5 | 3},
+      {"X1R5G5B5 keeps the top alpha bit", QMIMG_X1R5G5B5, 1, 0x18, 0x28, 0x38, 0x80,
+       0x8000 | 7 << 10 | 5 << 5 | 3},
       {"X1R5G5B5 ignores the mode", QMIMG_X1R5G5B5, 2, 0x18, 0x28, 0x38, 0x80, 0x8000 | 7 << 10 | 5 << 5 | 3},
       {"R5G6B5", QMIMG_R5G6B5, 1, 0x18, 0x28, 0x38, 0x00, 7 << 11 | 10 << 5 | 3},
       {"R8G8B8", QMIMG_R8G8B8, 1, 1, 2, 3, 4, 0x030201},
@@ -410,7 +416,7 @@ TEST_F(TextureContainerTest, PixelConversionsIntoEveryFormat) {
 
 TEST_F(TextureContainerTest, BoxFilterAveragesAndRepeats) {
   // One channel matters; the others follow the same arithmetic.
-  const std::uint8_t src[4 * 4] = {10, 0, 0, 0, 20, 0, 0, 0,  //
+  const std::uint8_t src[4 * 4] = {10, 0, 0, 0, 20, 0, 0, 0,   //
                                    31, 0, 0, 0, 40, 0, 0, 0};  // 2 x 2
   std::uint8_t one[4];
   QMRC_BoxFilter(src, 2, 2, one, 1, 1);
