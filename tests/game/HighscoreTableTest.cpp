@@ -170,3 +170,20 @@ TEST_F(HighscoreTest, FailedSaveKeepsTheOldFileAndTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file written by an independent implementation of the layout (the seed of
+// the loader's fuzz corpus) loads with every field in place.
+TEST_F(HighscoreTest, LoadsAFileWrittenByAnotherImplementation) {
+  PutFile(FilePath(), GetFile(std::string(Z7_SOURCE_DIR) + "/fuzz/highscore_file/corpus/valid"));
+  ASSERT_EQ(table.Load(drive, "highscore\\", "highscore.dat"), QM_OK);
+  EXPECT_EQ(table.GetEntry(1).score, 3000u);
+  EXPECT_EQ(table.GetEntry(1).time, 3723456u);
+  EXPECT_EQ(table.GetEntry(1).lines, 45u);
+  EXPECT_STREQ(table.GetEntry(1).name, "TENCHARS10");
+  EXPECT_STREQ(table.GetEntry(2).name, "ANNA");
+  EXPECT_EQ(table.GetEntry(3).score, 0u);
+}
+
+}  // namespace
