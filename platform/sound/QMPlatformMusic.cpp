@@ -1,10 +1,10 @@
 // Streams and module songs of the sound stand-in. Both play on the mixer's
 // one music player; the state remembers which item is on it.
-#include "platform/sound/QMPlatformSoundState.h"
-
 #include <SDL.h>
 
 #include <new>
+
+#include "platform/sound/QMPlatformSoundState.h"
 
 namespace {
 

@@ -1,21 +1,25 @@
 // The output device, samples and sample channels of the sound stand-in.
-#include "platform/sound/QMPlatformSoundState.h"
-
 #include <SDL.h>
 
 #include <new>
 
+#include "platform/sound/QMPlatformSoundState.h"
+
 namespace {
 
 constexpr float kVersion = 3.75f;
-constexpr int kMaxChannels = 4095;   // the index must fit the handle's low bits
-constexpr int kChunkFrames = 1024;   // about 23 ms at 44.1 kHz
+constexpr int kMaxChannels = 4095;  // the index must fit the handle's low bits
+constexpr int kChunkFrames = 1024;  // about 23 ms at 44.1 kHz
 constexpr int kIndexBits = 12;
 constexpr int kSerialLimit = 0x7FFFF;  // keeps every handle positive
 
-int LoopsOf(unsigned int mode) { return QMSoundLoops(mode) ? -1 : 0; }
+int LoopsOf(unsigned int mode) {
+  return QMSoundLoops(mode) ? -1 : 0;
+}
 
-bool IsMusicIndex(int index) { return index == static_cast<int>(QMSound().channels.size()) - 1; }
+bool IsMusicIndex(int index) {
+  return index == static_cast<int>(QMSound().channels.size()) - 1;
+}
 
 // The slot index of a live handle, recording the error otherwise.
 int ResolveChannel(int handle) {
@@ -48,11 +52,17 @@ int QMSoundSetError(int error) {
   return error;
 }
 
-int QMSoundMixerVolume(int volume) { return (QMSoundClamp255(volume) * MIX_MAX_VOLUME + 127) / 255; }
+int QMSoundMixerVolume(int volume) {
+  return (QMSoundClamp255(volume) * MIX_MAX_VOLUME + 127) / 255;
+}
 
-int QMSoundMakeHandle(int index, int serial) { return (serial << kIndexBits) | index; }
+int QMSoundMakeHandle(int index, int serial) {
+  return (serial << kIndexBits) | index;
+}
 
-int QMSoundNextSerial(int serial) { return serial >= kSerialLimit ? 1 : serial + 1; }
+int QMSoundNextSerial(int serial) {
+  return serial >= kSerialLimit ? 1 : serial + 1;
+}
 
 int QMSoundHandleIndex(int handle) {
   const QMSoundState& s = QMSound();
@@ -65,9 +75,13 @@ int QMSoundHandleIndex(int handle) {
   return index;
 }
 
-float FSOUND_GetVersion() { return kVersion; }
+float FSOUND_GetVersion() {
+  return kVersion;
+}
 
-int FSOUND_GetError() { return QMSound().error; }
+int FSOUND_GetError() {
+  return QMSound().error;
+}
 
 bool FSOUND_Init(int mixrate, int maxchannels, unsigned int /*flags*/) {
   QMSoundState& s = QMSound();
@@ -277,9 +291,13 @@ ChannelStatus StatusOf(int handle) {
 
 }  // namespace
 
-bool FSOUND_GetPaused(int channel) { return StatusOf(channel).paused; }
+bool FSOUND_GetPaused(int channel) {
+  return StatusOf(channel).paused;
+}
 
-bool FSOUND_IsPlaying(int channel) { return StatusOf(channel).held; }
+bool FSOUND_IsPlaying(int channel) {
+  return StatusOf(channel).held;
+}
 
 int FSOUND_GetChannelsPlaying() {
   QMSoundState& s = QMSound();

@@ -47,16 +47,16 @@ constexpr unsigned int FSOUND_HW2D = 0x00080000;
 
 enum FMOD_ERRORS {
   FMOD_ERR_NONE = 0,
-  FMOD_ERR_BUSY = 1,            // FSOUND_Init called while initialised
-  FMOD_ERR_UNINITIALIZED = 2,   // not initialised
-  FMOD_ERR_INIT = 3,            // the output device failed to open
+  FMOD_ERR_BUSY = 1,           // FSOUND_Init called while initialised
+  FMOD_ERR_UNINITIALIZED = 2,  // not initialised
+  FMOD_ERR_INIT = 3,           // the output device failed to open
   FMOD_ERR_ALLOCATED = 4,
-  FMOD_ERR_PLAY = 5,            // the mixer refused to start a sound
+  FMOD_ERR_PLAY = 5,  // the mixer refused to start a sound
   FMOD_ERR_OUTPUT_FORMAT = 6,
   FMOD_ERR_COOPERATIVELEVEL = 7,
   FMOD_ERR_CREATEBUFFER = 8,
-  FMOD_ERR_FILE_NOTFOUND = 9,   // the open callback (or the disk) found nothing
-  FMOD_ERR_FILE_FORMAT = 10,    // the bytes are no sound the mixer can decode
+  FMOD_ERR_FILE_NOTFOUND = 9,  // the open callback (or the disk) found nothing
+  FMOD_ERR_FILE_FORMAT = 10,   // the bytes are no sound the mixer can decode
   FMOD_ERR_FILE_BAD = 11,
   FMOD_ERR_MEMORY = 12,
   FMOD_ERR_VERSION = 13,
@@ -90,9 +90,8 @@ int FSOUND_GetError();
 
 // Routes all later file access through the five callbacks. Passing a null open
 // or read callback goes back to reading files from disk by name.
-bool FSOUND_File_SetCallbacks(FSOUND_OPENCALLBACK open, FSOUND_CLOSECALLBACK close,
-                              FSOUND_READCALLBACK read, FSOUND_SEEKCALLBACK seek,
-                              FSOUND_TELLCALLBACK tell);
+bool FSOUND_File_SetCallbacks(FSOUND_OPENCALLBACK open, FSOUND_CLOSECALLBACK close, FSOUND_READCALLBACK read,
+                              FSOUND_SEEKCALLBACK seek, FSOUND_TELLCALLBACK tell);
 
 // Loads a whole sound file into memory. index: FSOUND_FREE or
 // FSOUND_UNMANAGED. offset and length are unused (files only). Null on failure.

@@ -1,11 +1,11 @@
 // File access of the sound stand-in: an SDL_RWops over the caller's five
 // callbacks, and the whole-file read every load goes through.
-#include "platform/sound/QMPlatformSoundState.h"
-
 #include <SDL.h>
 
 #include <climits>
 #include <new>
+
+#include "platform/sound/QMPlatformSoundState.h"
 
 namespace {
 
@@ -14,7 +14,9 @@ struct CallbackFile {
   void* handle = nullptr;
 };
 
-CallbackFile* FileOf(SDL_RWops* rw) { return static_cast<CallbackFile*>(rw->hidden.unknown.data1); }
+CallbackFile* FileOf(SDL_RWops* rw) {
+  return static_cast<CallbackFile*>(rw->hidden.unknown.data1);
+}
 
 Sint64 CallbackSeek(SDL_RWops* rw, Sint64 offset, int whence) {
   CallbackFile* f = FileOf(rw);

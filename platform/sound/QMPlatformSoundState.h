@@ -1,13 +1,13 @@
 // Shared state of the sound stand-in's translation units. Not for callers.
 #pragma once
 
-#include "platform/sound/QMPlatformSound.h"
-
 #include <SDL_mixer.h>
 
 #include <cstddef>
 #include <unordered_set>
 #include <vector>
+
+#include "platform/sound/QMPlatformSound.h"
 
 // One music file, read whole. The mixer may keep reading the bytes while the
 // music plays, so they live exactly as long as the Mix_Music.
@@ -67,8 +67,12 @@ struct QMSoundState {
 
 QMSoundState& QMSound();
 
-inline int QMSoundClamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-inline bool QMSoundLoops(unsigned int mode) { return (mode & (FSOUND_LOOP_NORMAL | FSOUND_LOOP_BIDI)) != 0; }
+inline int QMSoundClamp255(int v) {
+  return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+inline bool QMSoundLoops(unsigned int mode) {
+  return (mode & (FSOUND_LOOP_NORMAL | FSOUND_LOOP_BIDI)) != 0;
+}
 
 // Records error for FSOUND_GetError and returns it.
 int QMSoundSetError(int error);

@@ -1,15 +1,13 @@
-#include "platform/sound/QMPlatformSound.h"
-#include "tests/platform/sound/SoundFixtures.h"
-
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
+
+#include "platform/sound/QMPlatformSound.h"
+#include "tests/platform/sound/SoundFixtures.h"
 
 namespace {
 
@@ -49,14 +47,18 @@ int MemSeek(void* handle, int pos, signed char mode) {
   f->pos = base + pos;
   return 0;
 }
-int MemTell(void* handle) { return static_cast<MemoryFile*>(handle)->pos; }
+int MemTell(void* handle) {
+  return static_cast<MemoryFile*>(handle)->pos;
+}
 
-void UseMemoryFiles() { FSOUND_File_SetCallbacks(MemOpen, MemClose, MemRead, MemSeek, MemTell); }
+void UseMemoryFiles() {
+  FSOUND_File_SetCallbacks(MemOpen, MemClose, MemRead, MemSeek, MemTell);
+}
 
 constexpr unsigned int kEffectMode = 0x80130;
 
 class PlatformSound : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     g_files.clear();
     g_opened.clear();
@@ -71,19 +73,6 @@ protected:
     EXPECT_EQ(g_openHandles, 0) << "a file opened through the callbacks was never closed";
   }
 };
-
-using Clock = std::chrono::steady_clock;
-int MsSince(Clock::time_point t) {
-  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
-}
-void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// Loud enough to be the test's sound, not a rounding residue. The fixtures
-// peak near 12000 (tone) and several thousand (module).
-constexpr int kAudible = 1000;
-// One mixer buffer plus slack: output written later than this after a change
-// was mixed after it.
-constexpr int kLatencyMs = 120;
 
 }  // namespace
 
@@ -171,9 +160,9 @@ TEST_F(PlatformSound, EffectStartsPausedAndSoundsOnceUnpaused) {
   EXPECT_TRUE(FSOUND_SetVolume(channel, 255));
   EXPECT_TRUE(FSOUND_SetPaused(channel, false));
   EXPECT_FALSE(FSOUND_GetPaused(channel));
-  Wait(400);
+  ASSERT_TRUE(capture.LetPlay(300));
   FSOUND_Close();
-  EXPECT_GT(capture.Peak(), kAudible);
+  EXPECT_GT(capture.Peak(), kAudiblePeak);
 }
 
 TEST_F(PlatformSound, NothingSoundsThatIsPausedMutedOrStopped) {
@@ -216,7 +205,7 @@ TEST_F(PlatformSound, NothingSoundsThatIsPausedMutedOrStopped) {
     DiskAudioCapture capture(c.what);
     ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
     c.play();
-    Wait(300);
+    ASSERT_TRUE(capture.LetPlay(300));
     FSOUND_Close();
     EXPECT_GT(capture.WrittenMs(), 0);
     EXPECT_EQ(capture.Peak(), 0);
@@ -257,7 +246,6 @@ TEST_F(PlatformSound, ChannelHandlesNameOnePlayAndRunOut) {
 
 TEST_F(PlatformSound, SongIsAudibleAndItsVolumeChangesAtOnce) {
   DiskAudioCapture capture;
-  const Clock::time_point start = Clock::now();
   ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
   FMUSIC_MODULE* song = FMUSIC_LoadSong("music/tone.xm");
   ASSERT_NE(song, nullptr);
@@ -265,20 +253,17 @@ TEST_F(PlatformSound, SongIsAudibleAndItsVolumeChangesAtOnce) {
   EXPECT_TRUE(FMUSIC_PlaySong(song));
   EXPECT_TRUE(FMUSIC_SetMasterVolume(song, 255));
   EXPECT_TRUE(FMUSIC_IsPlaying(song));
-  Wait(400);
-  const int mutedAt = MsSince(start);
+  ASSERT_TRUE(capture.LetPlay(300));
+  const int mutedAt = capture.NowMs();
   EXPECT_TRUE(FMUSIC_SetMasterVolume(song, 0));
   EXPECT_EQ(FMUSIC_GetMasterVolume(song), 0);
-  Wait(400);
+  ASSERT_TRUE(capture.LetPlay(kMixLatencyMs + 200));
   FSOUND_Close();
-  EXPECT_GT(capture.Peak(0, mutedAt), kAudible);
-  ASSERT_GT(capture.WrittenMs(), mutedAt + kLatencyMs);
-  EXPECT_EQ(capture.Peak(mutedAt + kLatencyMs), 0);
+  EXPECT_TRUE(capture.SoundThenSilence(mutedAt));
 }
 
 TEST_F(PlatformSound, StreamPlaysOnItsOwnChannelHandle) {
   DiskAudioCapture capture;
-  const Clock::time_point start = Clock::now();
   ASSERT_TRUE(FSOUND_Init(44100, 32, 0));
   FSOUND_STREAM* stream = FSOUND_Stream_Open("sound/tone.wav", FSOUND_LOOP_NORMAL, 0, 0);
   ASSERT_NE(stream, nullptr);
@@ -291,17 +276,16 @@ TEST_F(PlatformSound, StreamPlaysOnItsOwnChannelHandle) {
   EXPECT_TRUE(FSOUND_SetVolume(channel, 255));
   EXPECT_TRUE(FSOUND_SetPaused(channel, false));
   EXPECT_TRUE(FSOUND_IsPlaying(channel));
-  Wait(400);
-  const int mutedAt = MsSince(start);
+  ASSERT_TRUE(capture.LetPlay(300));
+  const int mutedAt = capture.NowMs();
   EXPECT_TRUE(FSOUND_SetVolume(channel, 0));
-  Wait(400);
+  ASSERT_TRUE(capture.LetPlay(kMixLatencyMs + 200));
   EXPECT_TRUE(FSOUND_Stream_Stop(stream));
   EXPECT_FALSE(FSOUND_IsPlaying(channel));
   EXPECT_TRUE(FSOUND_Stream_Close(stream));
   EXPECT_FALSE(FSOUND_SetVolume(channel, 255)) << "closed with its stream";
   FSOUND_Close();
-  EXPECT_GT(capture.Peak(0, mutedAt), kAudible);
-  EXPECT_EQ(capture.Peak(mutedAt + kLatencyMs), 0);
+  EXPECT_TRUE(capture.SoundThenSilence(mutedAt));
 }
 
 TEST_F(PlatformSound, OnlyOneMusicItemPlaysAtATime) {
@@ -362,16 +346,16 @@ TEST_F(PlatformSound, DamagedFilesFailCleanlyOrPlay) {
     }
     if (FMUSIC_MODULE* song = FMUSIC_LoadSong("damaged")) {
       FMUSIC_PlaySong(song);
-      Wait(5);
+      WaitMs(5);
       FMUSIC_FreeSong(song);
     } else {
       EXPECT_EQ(FSOUND_GetError(), FMOD_ERR_FILE_FORMAT);
     }
     if (FSOUND_STREAM* stream = FSOUND_Stream_Open("damaged", 0, 0, 0)) {
       FSOUND_Stream_Play(0, stream);
-      Wait(5);
+      WaitMs(5);
       FSOUND_Stream_Close(stream);
     }
   }
-  Wait(50);
+  WaitMs(50);
 }

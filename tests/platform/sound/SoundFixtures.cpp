@@ -3,19 +3,23 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace {
 
 void Put(Bytes& b, const char* text, std::size_t width) {
   for (std::size_t i = 0; i < width; ++i) b.push_back(i < std::char_traits<char>::length(text) ? text[i] : 0);
 }
-void Put8(Bytes& b, int v) { b.push_back(static_cast<std::uint8_t>(v)); }
+void Put8(Bytes& b, int v) {
+  b.push_back(static_cast<std::uint8_t>(v));
+}
 void Put16(Bytes& b, int v) {
   Put8(b, v & 0xFF);
   Put8(b, (v >> 8) & 0xFF);
@@ -24,7 +28,9 @@ void Put32(Bytes& b, std::uint32_t v) {
   Put16(b, static_cast<int>(v & 0xFFFF));
   Put16(b, static_cast<int>(v >> 16));
 }
-void Zeros(Bytes& b, std::size_t n) { b.insert(b.end(), n, 0); }
+void Zeros(Bytes& b, std::size_t n) {
+  b.insert(b.end(), n, 0);
+}
 
 }  // namespace
 
@@ -59,16 +65,16 @@ Bytes MakeToneXm() {
   Put8(b, 0x1A);
   Put(b, "z7 tests", 20);
   Put16(b, 0x0104);
-  Put32(b, 276);    // header size, counted from this field
-  Put16(b, 1);      // song length (orders)
-  Put16(b, 0);      // restart position
-  Put16(b, 2);      // channels
-  Put16(b, 1);      // patterns
-  Put16(b, 1);      // instruments
-  Put16(b, 1);      // linear frequency table
-  Put16(b, 6);      // ticks per row
-  Put16(b, 125);    // BPM
-  Zeros(b, 256);    // order table: pattern 0
+  Put32(b, 276);  // header size, counted from this field
+  Put16(b, 1);    // song length (orders)
+  Put16(b, 0);    // restart position
+  Put16(b, 2);    // channels
+  Put16(b, 1);    // patterns
+  Put16(b, 1);    // instruments
+  Put16(b, 1);    // linear frequency table
+  Put16(b, 6);    // ticks per row
+  Put16(b, 125);  // BPM
+  Zeros(b, 256);  // order table: pattern 0
 
   Bytes rows;
   Put8(rows, 49);  // C-4, unpacked: note, instrument, volume, effect, parameter
@@ -90,22 +96,22 @@ Bytes MakeToneXm() {
   Put32(b, 263);  // instrument header size
   Put(b, "square", 22);
   Put8(b, 0);
-  Put16(b, 1);    // samples
-  Put32(b, 40);   // sample header size
-  Zeros(b, 96);   // every note plays sample 0
+  Put16(b, 1);   // samples
+  Put32(b, 40);  // sample header size
+  Zeros(b, 96);  // every note plays sample 0
   Zeros(b, 48 + 48);
-  Zeros(b, 14);   // no envelopes, no vibrato
-  Put16(b, 0);    // fadeout
+  Zeros(b, 14);  // no envelopes, no vibrato
+  Put16(b, 0);   // fadeout
   Zeros(b, 22);
 
   Put32(b, kSampleLength);
   Put32(b, 0);
   Put32(b, kSampleLength);  // loop the whole sample
-  Put8(b, 64);    // volume
-  Put8(b, 0);     // finetune
-  Put8(b, 1);     // forward loop, 8-bit
-  Put8(b, 128);   // panning
-  Put8(b, 0);     // relative note
+  Put8(b, 64);              // volume
+  Put8(b, 0);               // finetune
+  Put8(b, 1);               // forward loop, 8-bit
+  Put8(b, 128);             // panning
+  Put8(b, 0);               // relative note
   Put8(b, 0);
   Put(b, "square", 22);
   // Square wave, delta-coded as the format stores samples.
@@ -131,14 +137,17 @@ DiskAudioCapture::DiskAudioCapture(const std::string& suffix) {
   for (char& c : name) {
     if (c == '/' || c == ' ') c = '_';
   }
-  path_ = (std::filesystem::temp_directory_path() / ("z7-audio-" + std::to_string(getpid()) + "-" + name + ".raw"))
+  path_ = (std::filesystem::temp_directory_path() /
+           ("z7-audio-" + std::to_string(getpid()) + "-" + name + ".raw"))
               .string();
   std::remove(path_.c_str());
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
 }
 
-DiskAudioCapture::~DiskAudioCapture() { std::remove(path_.c_str()); }
+DiskAudioCapture::~DiskAudioCapture() {
+  std::remove(path_.c_str());
+}
 
 Bytes DiskAudioCapture::Read() const {
   std::ifstream in(path_, std::ios::binary);
@@ -147,6 +156,28 @@ Bytes DiskAudioCapture::Read() const {
 
 int DiskAudioCapture::WrittenMs() const {
   return static_cast<int>(static_cast<long long>(Read().size()) * 1000 / kBytesPerSecond);
+}
+
+bool DiskAudioCapture::LetPlay(int ms) const {
+  std::error_code ec;
+  const auto want = static_cast<std::uintmax_t>(NowMs() + ms) * 44100 / 1000 * 4;
+  for (int waited = 0; waited < 20000; waited += 10) {
+    const std::uintmax_t size = std::filesystem::file_size(path_, ec);
+    if (!ec && size >= want) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+::testing::AssertionResult DiskAudioCapture::SoundThenSilence(int changedAt) const {
+  const int before = Peak(0, changedAt);
+  const int after = Peak(changedAt + kMixLatencyMs);
+  const int written = WrittenMs();
+  if (before > kAudiblePeak && after == 0 && written > changedAt + kMixLatencyMs) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "peak " << before << " before the change at " << changedAt
+                                       << " ms, peak " << after << " after it; " << written << " ms written";
 }
 
 int DiskAudioCapture::Peak(int fromMs, int toMs) const {
@@ -162,4 +193,22 @@ int DiskAudioCapture::Peak(int fromMs, int toMs) const {
   return peak;
 }
 
-void DisableAudioDevices() { setenv("SDL_AUDIODRIVER", "z7-no-such-driver", 1); }
+void DisableAudioDevices() {
+  setenv("SDL_AUDIODRIVER", "z7-no-such-driver", 1);
+}
+
+namespace {
+long long NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
+Stopwatch::Stopwatch() : startNs_(NowNs()) {}
+int Stopwatch::ElapsedMs() const {
+  return static_cast<int>((NowNs() - startNs_) / 1000000);
+}
+void WaitMs(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}

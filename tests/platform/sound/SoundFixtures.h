@@ -2,6 +2,8 @@
 // audio driver's output.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,11 +21,29 @@ Bytes MakeToneXm();
 
 bool WriteBytes(const std::string& path, const Bytes& bytes);
 
+// Milliseconds since construction, on a monotonic clock.
+class Stopwatch {
+ public:
+  Stopwatch();
+  int ElapsedMs() const;
+
+ private:
+  long long startNs_;
+};
+void WaitMs(int ms);
+
+// Loud enough to be the test's sound, not a rounding residue: the tone peaks
+// near 12000, the module at several thousand.
+constexpr int kAudiblePeak = 1000;
+// One mixer buffer and slack: output written this long after a change was
+// mixed after it.
+constexpr int kMixLatencyMs = 120;
+
 // Sends the mixer's output to a file through SDL's disk audio driver; the file
 // is named after the running test and removed again at destruction. Construct
 // before the sound layer opens its device.
 class DiskAudioCapture {
-public:
+ public:
   // The device format the sound layer opens: 44.1 kHz, 16-bit, stereo.
   static constexpr int kBytesPerSecond = 44100 * 4;
 
@@ -36,12 +56,25 @@ public:
   // Largest absolute sample value in [fromMs, toMs) of the written output
   // (toMs < 0: to its end). Read it after the device is closed.
   int Peak(int fromMs = 0, int toMs = -1) const;
-  // Milliseconds of output written.
+  // Milliseconds of output written so far (the driver writes in real time,
+  // through a small stdio buffer).
   int WrittenMs() const;
+  // Wall-clock milliseconds since construction, the output's time base: the
+  // device opens after it, so output at t ms was mixed no earlier than
+  // t - one buffer on this clock.
+  int NowMs() const { return clock_.ElapsedMs(); }
+  // Returns once ms of output have been mixed after this call (at most 20 s).
+  // On a busy machine the audio thread lags the wall clock; waiting on the
+  // output keeps a test's checks meaningful there.
+  bool LetPlay(int ms) const;
+  // Output before changedAt (a NowMs value) is audible, and everything
+  // mixed after the change is silent.
+  ::testing::AssertionResult SoundThenSilence(int changedAt) const;
 
-private:
+ private:
   Bytes Read() const;
   std::string path_;
+  Stopwatch clock_;
 };
 
 // Makes every SDL audio device fail to open, as on a machine without sound.
