@@ -13,7 +13,7 @@
 #include "platform/device/QMDeviceTypes.h"
 
 class IQMDeviceUnknown {
-public:
+ public:
   virtual ~IQMDeviceUnknown() = default;
   virtual std::uint32_t AddRef() = 0;
   // Deletes the object when the count reaches 0; returns the new count.
@@ -22,7 +22,7 @@ public:
 
 // One level of a texture, or a plain off-screen surface.
 class IQMDeviceSurface : public IQMDeviceUnknown {
-public:
+ public:
   virtual QMDRESULT GetDesc(SQMDSurfaceDesc* desc) = 0;
   // rect null locks the whole surface. A second lock without an unlock fails.
   virtual QMDRESULT LockRect(SQMDLockedRect* locked, const SQMDRect* rect, std::uint32_t flags) = 0;
@@ -30,7 +30,7 @@ public:
 };
 
 class IQMDeviceTexture : public IQMDeviceUnknown {
-public:
+ public:
   virtual std::uint32_t GetLevelCount() = 0;
   virtual QMDRESULT GetLevelDesc(std::uint32_t level, SQMDSurfaceDesc* desc) = 0;
   // The surface shares the texture's pixels; it holds a reference to the texture.
@@ -41,7 +41,7 @@ public:
 };
 
 class IQMDeviceVertexBuffer : public IQMDeviceUnknown {
-public:
+ public:
   // size 0 locks from offset to the end.
   virtual QMDRESULT Lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) = 0;
   virtual QMDRESULT Unlock() = 0;
@@ -49,7 +49,7 @@ public:
 };
 
 class IQMDeviceIndexBuffer : public IQMDeviceUnknown {
-public:
+ public:
   virtual QMDRESULT Lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) = 0;
   virtual QMDRESULT Unlock() = 0;
   virtual std::uint32_t GetLength() = 0;
@@ -61,7 +61,7 @@ class IQMDeviceVertexDeclaration : public IQMDeviceUnknown {};
 class IQMDirect3D;
 
 class IQMDevice : public IQMDeviceUnknown {
-public:
+ public:
   // The creator object, with one reference added.
   virtual QMDRESULT GetDirect3D(IQMDirect3D** creator) = 0;
   virtual QMDRESULT GetDisplayMode(std::uint32_t swapChain, SQMDDisplayMode* mode) = 0;
@@ -74,8 +74,8 @@ public:
   virtual QMDRESULT BeginScene() = 0;
   virtual QMDRESULT EndScene() = 0;
   // rects null (count 0) clears the whole target. color is packed a<<24|r<<16|g<<8|b.
-  virtual QMDRESULT Clear(std::uint32_t count, const SQMDRect* rects, std::uint32_t flags, std::uint32_t color,
-                          float z, std::uint32_t stencil) = 0;
+  virtual QMDRESULT Clear(std::uint32_t count, const SQMDRect* rects, std::uint32_t flags,
+                          std::uint32_t color, float z, std::uint32_t stencil) = 0;
 
   virtual QMDRESULT SetTransform(std::uint32_t kind, const SQMDMatrix* matrix) = 0;
   virtual QMDRESULT GetTransform(std::uint32_t kind, SQMDMatrix* matrix) = 0;
@@ -96,8 +96,9 @@ public:
   virtual QMDRESULT CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
                                   std::uint32_t usage, std::uint32_t format, std::uint32_t pool,
                                   IQMDeviceTexture** texture) = 0;
-  virtual QMDRESULT CreateOffscreenPlainSurface(std::uint32_t width, std::uint32_t height, std::uint32_t format,
-                                                std::uint32_t pool, IQMDeviceSurface** surface) = 0;
+  virtual QMDRESULT CreateOffscreenPlainSurface(std::uint32_t width, std::uint32_t height,
+                                                std::uint32_t format, std::uint32_t pool,
+                                                IQMDeviceSurface** surface) = 0;
   virtual QMDRESULT CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf,
                                        std::uint32_t pool, IQMDeviceVertexBuffer** buffer) = 0;
   virtual QMDRESULT CreateIndexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t format,
@@ -113,7 +114,8 @@ public:
   virtual QMDRESULT SetStreamSource(std::uint32_t stream, IQMDeviceVertexBuffer* buffer, std::uint32_t offset,
                                     std::uint32_t stride) = 0;
   virtual QMDRESULT SetIndices(IQMDeviceIndexBuffer* buffer) = 0;
-  virtual QMDRESULT DrawPrimitive(std::uint32_t type, std::uint32_t startVertex, std::uint32_t primitiveCount) = 0;
+  virtual QMDRESULT DrawPrimitive(std::uint32_t type, std::uint32_t startVertex,
+                                  std::uint32_t primitiveCount) = 0;
   virtual QMDRESULT DrawIndexedPrimitive(std::uint32_t type, std::int32_t baseVertex, std::uint32_t minIndex,
                                          std::uint32_t vertexCount, std::uint32_t startIndex,
                                          std::uint32_t primitiveCount) = 0;
@@ -121,12 +123,12 @@ public:
 
 // The creator object: display mode, format support, capabilities, devices.
 class IQMDirect3D : public IQMDeviceUnknown {
-public:
+ public:
   virtual QMDRESULT GetAdapterDisplayMode(std::uint32_t adapter, SQMDDisplayMode* mode) = 0;
   // QMD_OK when a resource of that type may have the format, else QMD_ERR_NOTAVAILABLE.
-  virtual QMDRESULT CheckDeviceFormat(std::uint32_t adapter, std::uint32_t deviceType, std::uint32_t adapterFormat,
-                                      std::uint32_t usage, std::uint32_t resourceType,
-                                      std::uint32_t checkFormat) = 0;
+  virtual QMDRESULT CheckDeviceFormat(std::uint32_t adapter, std::uint32_t deviceType,
+                                      std::uint32_t adapterFormat, std::uint32_t usage,
+                                      std::uint32_t resourceType, std::uint32_t checkFormat) = 0;
   virtual QMDRESULT GetDeviceCaps(std::uint32_t adapter, std::uint32_t deviceType, SQMDCaps* caps) = 0;
   // window is the program's SDL_Window*, made with OpenGL support.
   virtual QMDRESULT CreateDevice(std::uint32_t adapter, std::uint32_t deviceType, void* window,

@@ -105,7 +105,8 @@ QMDRESULT CQMDeviceTextureMem::LockRect(std::uint32_t level, SQMDLockedRect* loc
   std::size_t offset = 0;
   if (rect) {
     if (rect->left < 0 || rect->top < 0 || rect->right <= rect->left || rect->bottom <= rect->top ||
-        static_cast<std::uint32_t>(rect->right) > l.width || static_cast<std::uint32_t>(rect->bottom) > l.height)
+        static_cast<std::uint32_t>(rect->right) > l.width ||
+        static_cast<std::uint32_t>(rect->bottom) > l.height)
       return QMD_ERR_INVALIDCALL;
     offset = static_cast<std::size_t>(rect->top) * QMD_Pitch(format_, l.width) +
              static_cast<std::size_t>(rect->left) * QMD_FormatBytes(format_);
@@ -131,7 +132,9 @@ CQMDeviceLevelSurface::CQMDeviceLevelSurface(IQMDeviceTexture* texture, std::uin
   texture_->AddRef();
 }
 
-CQMDeviceLevelSurface::~CQMDeviceLevelSurface() { texture_->Release(); }
+CQMDeviceLevelSurface::~CQMDeviceLevelSurface() {
+  texture_->Release();
+}
 
 CQMDevicePlainSurface::CQMDevicePlainSurface(std::uint32_t width, std::uint32_t height, std::uint32_t format,
                                              std::uint32_t pool) {

@@ -4,14 +4,14 @@
 // device state with the fixed-function defaults a freshly created device has.
 #pragma once
 
-#include "platform/device/QMDevice.h"
-
 #include <atomic>
 #include <vector>
 
+#include "platform/device/QMDevice.h"
+
 template <typename TInterface>
 class TQMDeviceObject : public TInterface {
-public:
+ public:
   std::uint32_t AddRef() override { return ++refs_; }
   std::uint32_t Release() override {
     const std::uint32_t left = --refs_;
@@ -19,7 +19,7 @@ public:
     return left;
   }
 
-private:
+ private:
   std::atomic<std::uint32_t> refs_{1};
 };
 
@@ -32,7 +32,7 @@ inline std::int32_t QMD_Pitch(std::uint32_t format, std::uint32_t width) {
 std::uint32_t QMD_FullChainLevels(std::uint32_t width, std::uint32_t height);
 
 class CQMDeviceTextureMem : public TQMDeviceObject<IQMDeviceTexture> {
-public:
+ public:
   struct Level {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -57,7 +57,7 @@ public:
   std::uint32_t Format() const { return format_; }
   const Level& GetLevel(std::uint32_t level) const { return levels_[level]; }
 
-protected:
+ protected:
   // Refuse a lock before it happens (QMD_OK lets it through).
   virtual QMDRESULT BeforeLock(std::uint32_t /*level*/) { return QMD_OK; }
   // The level's pixels changed (not called for read-only locks).
@@ -71,7 +71,7 @@ protected:
 
 // One level of a texture seen as a surface; locks go through the texture.
 class CQMDeviceLevelSurface : public TQMDeviceObject<IQMDeviceSurface> {
-public:
+ public:
   CQMDeviceLevelSurface(IQMDeviceTexture* texture, std::uint32_t level);
   ~CQMDeviceLevelSurface() override;
   QMDRESULT GetDesc(SQMDSurfaceDesc* desc) override { return texture_->GetLevelDesc(level_, desc); }
@@ -80,23 +80,23 @@ public:
   }
   QMDRESULT UnlockRect() override { return texture_->UnlockRect(level_); }
 
-private:
+ private:
   IQMDeviceTexture* texture_;
   std::uint32_t level_;
 };
 
 // A surface of its own pixels, never drawn with.
 class CQMDevicePlainSurface : public TQMDeviceObject<IQMDeviceSurface> {
-public:
+ public:
   CQMDevicePlainSurface(std::uint32_t width, std::uint32_t height, std::uint32_t format, std::uint32_t pool);
   QMDRESULT GetDesc(SQMDSurfaceDesc* desc) override;
   QMDRESULT LockRect(SQMDLockedRect* locked, const SQMDRect* rect, std::uint32_t flags) override;
   QMDRESULT UnlockRect() override;
 
-protected:
+ protected:
   virtual QMDRESULT BeforeLock() { return QMD_OK; }
 
-private:
+ private:
   SQMDSurfaceDesc desc_;
   std::vector<std::uint8_t> pixels_;
   bool locked_ = false;
@@ -105,7 +105,7 @@ private:
 // Vertex and index buffers share this: bytes, one lock at a time.
 template <typename TInterface>
 class TQMDeviceBufferMem : public TQMDeviceObject<TInterface> {
-public:
+ public:
   explicit TQMDeviceBufferMem(std::uint32_t length) : bytes_(length) {}
 
   QMDRESULT Lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) override {
@@ -132,7 +132,7 @@ public:
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
   bool IsLocked() const { return locked_; }
 
-protected:
+ protected:
   virtual QMDRESULT BeforeLock() { return QMD_OK; }
   virtual void Changed() {}
 
@@ -142,30 +142,30 @@ protected:
 };
 
 class CQMDeviceVertexBufferMem : public TQMDeviceBufferMem<IQMDeviceVertexBuffer> {
-public:
+ public:
   CQMDeviceVertexBufferMem(std::uint32_t length, std::uint32_t fvf) : TQMDeviceBufferMem(length), fvf_(fvf) {}
   std::uint32_t Fvf() const { return fvf_; }
 
-private:
+ private:
   std::uint32_t fvf_;
 };
 
 class CQMDeviceIndexBufferMem : public TQMDeviceBufferMem<IQMDeviceIndexBuffer> {
-public:
+ public:
   CQMDeviceIndexBufferMem(std::uint32_t length, std::uint32_t format)
       : TQMDeviceBufferMem(length), format_(format) {}
   std::uint32_t GetFormat() override { return format_; }
 
-private:
+ private:
   std::uint32_t format_;
 };
 
 class CQMDeviceDeclarationMem : public TQMDeviceObject<IQMDeviceVertexDeclaration> {
-public:
+ public:
   explicit CQMDeviceDeclarationMem(const SQMDVertexElement* elements);
   const std::vector<SQMDVertexElement>& Elements() const { return elements_; }
 
-private:
+ private:
   std::vector<SQMDVertexElement> elements_;  // without the end marker
 };
 
@@ -202,7 +202,7 @@ struct SQMDeviceState {
 // bindings. Implementations override the Set* calls, call these first and act
 // on success.
 class CQMDeviceBase : public TQMDeviceObject<IQMDevice> {
-public:
+ public:
   QMDRESULT BeginScene() override;
   QMDRESULT EndScene() override;
   QMDRESULT TestCooperativeLevel() override { return QMD_OK; }
@@ -227,7 +227,7 @@ public:
 
   const SQMDeviceState& State() const { return state_; }
 
-protected:
+ protected:
   // Checks shared by both draw calls: a vertex source and sane counts.
   QMDRESULT CheckDraw(std::uint32_t type, std::uint32_t primitiveCount, bool indexed) const;
 

@@ -60,62 +60,64 @@ QMDRESULT CQMDeviceRecorder::Check(const std::string& op) {
 
 namespace {
 
-long long Ptr(const void* p) { return p ? 1 : 0; }
+long long Ptr(const void* p) {
+  return p ? 1 : 0;
+}
 
 class CQMRecordingTexture : public CQMDeviceTextureMem {
-public:
+ public:
   CQMRecordingTexture(QMDeviceRecorderPtr rec, std::uint32_t w, std::uint32_t h, std::uint32_t levels,
                       std::uint32_t usage, std::uint32_t format, std::uint32_t pool)
       : CQMDeviceTextureMem(w, h, levels, usage, format, pool), rec_(std::move(rec)) {}
 
-protected:
+ protected:
   QMDRESULT BeforeLock(std::uint32_t level) override {
     rec_->Record(QMD_CallText("LockRect", {level}));
     return rec_->Check("LockRect");
   }
   void LevelChanged(std::uint32_t level) override { rec_->Record(QMD_CallText("UnlockRect", {level})); }
 
-private:
+ private:
   QMDeviceRecorderPtr rec_;
 };
 
 class CQMRecordingSurface : public CQMDevicePlainSurface {
-public:
+ public:
   CQMRecordingSurface(QMDeviceRecorderPtr rec, std::uint32_t w, std::uint32_t h, std::uint32_t format,
                       std::uint32_t pool)
       : CQMDevicePlainSurface(w, h, format, pool), rec_(std::move(rec)) {}
 
-protected:
+ protected:
   QMDRESULT BeforeLock() override {
     rec_->Record("LockRect(surface)");
     return rec_->Check("LockRect");
   }
 
-private:
+ private:
   QMDeviceRecorderPtr rec_;
 };
 
 template <typename TBase>
 class TQMRecordingBuffer : public TBase {
-public:
+ public:
   template <typename... A>
   TQMRecordingBuffer(QMDeviceRecorderPtr rec, const char* kind, A... args)
       : TBase(args...), rec_(std::move(rec)), kind_(kind) {}
 
-protected:
+ protected:
   QMDRESULT BeforeLock() override {
     rec_->Record(std::string("Lock(") + kind_ + ")");
     return rec_->Check("Lock");
   }
   void Changed() override { rec_->Record(std::string("Unlock(") + kind_ + ")"); }
 
-private:
+ private:
   QMDeviceRecorderPtr rec_;
   const char* kind_;
 };
 
 class CQMRecordingDevice : public CQMDeviceBase {
-public:
+ public:
   CQMRecordingDevice(QMDeviceRecorderPtr rec, const SQMDPresentParameters* params) : rec_(std::move(rec)) {
     if (params) params_ = *params;
   }
@@ -158,8 +160,8 @@ public:
     rec_->Record("EndScene()");
     return CQMDeviceBase::EndScene();
   }
-  QMDRESULT Clear(std::uint32_t count, const SQMDRect* rects, std::uint32_t flags, std::uint32_t color, float z,
-                  std::uint32_t stencil) override {
+  QMDRESULT Clear(std::uint32_t count, const SQMDRect* rects, std::uint32_t flags, std::uint32_t color,
+                  float z, std::uint32_t stencil) override {
     char text[96];
     std::snprintf(text, sizeof(text), "Clear(%u, %u, 0x%08X, %g, %u)", count, flags, color, z, stencil);
     rec_->Record(text);
@@ -199,8 +201,9 @@ public:
     return CQMDeviceBase::SetSamplerState(sampler, type, value);
   }
 
-  QMDRESULT CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t usage,
-                          std::uint32_t format, std::uint32_t pool, IQMDeviceTexture** texture) override {
+  QMDRESULT CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                          std::uint32_t usage, std::uint32_t format, std::uint32_t pool,
+                          IQMDeviceTexture** texture) override {
     if (!texture) return QMD_ERR_INVALIDCALL;
     *texture = nullptr;
     rec_->Record(QMD_CallText("CreateTexture", {width, height, levels, usage, format, pool}));
@@ -228,8 +231,8 @@ public:
     *surface = new CQMRecordingSurface(rec_, width, height, format, pool);
     return QMD_OK;
   }
-  QMDRESULT CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf, std::uint32_t pool,
-                               IQMDeviceVertexBuffer** buffer) override {
+  QMDRESULT CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf,
+                               std::uint32_t pool, IQMDeviceVertexBuffer** buffer) override {
     if (!buffer) return QMD_ERR_INVALIDCALL;
     *buffer = nullptr;
     rec_->Record(QMD_CallText("CreateVertexBuffer", {length, usage, fvf, pool}));
@@ -239,8 +242,8 @@ public:
     *buffer = new TQMRecordingBuffer<CQMDeviceVertexBufferMem>(rec_, "vertices", length, fvf);
     return QMD_OK;
   }
-  QMDRESULT CreateIndexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t format, std::uint32_t pool,
-                              IQMDeviceIndexBuffer** buffer) override {
+  QMDRESULT CreateIndexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t format,
+                              std::uint32_t pool, IQMDeviceIndexBuffer** buffer) override {
     if (!buffer) return QMD_ERR_INVALIDCALL;
     *buffer = nullptr;
     rec_->Record(QMD_CallText("CreateIndexBuffer", {length, usage, format, pool}));
@@ -289,7 +292,8 @@ public:
     rec_->Record(QMD_CallText("SetIndices", {Ptr(buffer)}));
     return CQMDeviceBase::SetIndices(buffer);
   }
-  QMDRESULT DrawPrimitive(std::uint32_t type, std::uint32_t startVertex, std::uint32_t primitiveCount) override {
+  QMDRESULT DrawPrimitive(std::uint32_t type, std::uint32_t startVertex,
+                          std::uint32_t primitiveCount) override {
     rec_->Record(QMD_CallText("DrawPrimitive", {type, startVertex, primitiveCount}));
     const QMDRESULT r = CheckDraw(type, primitiveCount, false);
     return r != QMD_OK ? r : rec_->Check("DrawPrimitive");
@@ -303,13 +307,13 @@ public:
     return r != QMD_OK ? r : rec_->Check("DrawIndexedPrimitive");
   }
 
-private:
+ private:
   QMDeviceRecorderPtr rec_;
   SQMDPresentParameters params_;
 };
 
 class CQMRecordingDirect3D : public TQMDeviceObject<IQMDirect3D> {
-public:
+ public:
   explicit CQMRecordingDirect3D(QMDeviceRecorderPtr rec) : rec_(std::move(rec)) {}
 
   QMDRESULT GetAdapterDisplayMode(std::uint32_t adapter, SQMDDisplayMode* mode) override {
@@ -319,8 +323,10 @@ public:
     return rec_->Check("GetAdapterDisplayMode");
   }
   QMDRESULT CheckDeviceFormat(std::uint32_t adapter, std::uint32_t deviceType, std::uint32_t adapterFormat,
-                              std::uint32_t usage, std::uint32_t resourceType, std::uint32_t format) override {
-    rec_->Record(QMD_CallText("CheckDeviceFormat", {adapter, deviceType, adapterFormat, usage, resourceType, format}));
+                              std::uint32_t usage, std::uint32_t resourceType,
+                              std::uint32_t format) override {
+    rec_->Record(
+        QMD_CallText("CheckDeviceFormat", {adapter, deviceType, adapterFormat, usage, resourceType, format}));
     if (adapter != QMD_ADAPTER_DEFAULT) return QMD_ERR_INVALIDCALL;
     return rec_->IsFormatSupported(format) ? QMD_OK : QMD_ERR_NOTAVAILABLE;
   }
@@ -330,8 +336,8 @@ public:
     *caps = rec_->Caps();
     return QMD_OK;
   }
-  QMDRESULT CreateDevice(std::uint32_t adapter, std::uint32_t deviceType, void* window, std::uint32_t behavior,
-                         SQMDPresentParameters* params, IQMDevice** device) override {
+  QMDRESULT CreateDevice(std::uint32_t adapter, std::uint32_t deviceType, void* window,
+                         std::uint32_t behavior, SQMDPresentParameters* params, IQMDevice** device) override {
     if (!device) return QMD_ERR_INVALIDCALL;
     *device = nullptr;
     rec_->Record(QMD_CallText("CreateDevice", {adapter, deviceType, Ptr(window), behavior}));
@@ -342,7 +348,7 @@ public:
     return QMD_OK;
   }
 
-private:
+ private:
   QMDeviceRecorderPtr rec_;
 };
 

@@ -5,16 +5,16 @@
 // assert exact call sequences and to look at what reached the device.
 #pragma once
 
-#include "platform/device/QMDeviceObjects.h"
-
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/device/QMDeviceObjects.h"
+
 // Shared by a recording creator, its devices and their resources.
 class CQMDeviceRecorder {
-public:
+ public:
   CQMDeviceRecorder();
 
   // Every call so far, oldest first.
@@ -41,7 +41,7 @@ public:
   const SQMDCaps& Caps() const { return caps_; }
   const SQMDDisplayMode& DisplayMode() const { return displayMode_; }
 
-private:
+ private:
   struct Refusal {
     int after;
     QMDRESULT code;
@@ -58,7 +58,8 @@ using QMDeviceRecorderPtr = std::shared_ptr<CQMDeviceRecorder>;
 // A creator object over a recorder; its devices record into the same recorder.
 IQMDirect3D* QMCreateRecordingDirect3D(QMDeviceRecorderPtr recorder);
 // A device as the recording creator's CreateDevice makes it (params may be null).
-IQMDevice* QMCreateRecordingDevice(QMDeviceRecorderPtr recorder, const SQMDPresentParameters* params = nullptr);
+IQMDevice* QMCreateRecordingDevice(QMDeviceRecorderPtr recorder,
+                                   const SQMDPresentParameters* params = nullptr);
 
 // Formats "name(a, b, c)" the way the recording device writes its lines.
 std::string QMD_CallText(const char* name, std::initializer_list<long long> args);

@@ -1,8 +1,8 @@
 #include "platform/device/gl/QMGLContext.h"
 
-#include "platform/device/gl/QMGLMapping.h"
-
 #include <GL/glext.h>
+
+#include "platform/device/gl/QMGLMapping.h"
 
 bool CQMGLContext::MakeCurrent() {
   if (!context_) return false;
@@ -25,7 +25,8 @@ void CQMGLContext::Destroy() {
 // ---------------------------------------------------------------- textures
 
 CQMGLTexture::CQMGLTexture(QMGLContextPtr context, std::uint32_t width, std::uint32_t height,
-                           std::uint32_t levels, std::uint32_t usage, std::uint32_t format, std::uint32_t pool)
+                           std::uint32_t levels, std::uint32_t usage, std::uint32_t format,
+                           std::uint32_t pool)
     : CQMDeviceTextureMem(width, height, levels, usage, format, pool), context_(std::move(context)) {
   const SQMGLPixelFormat pf = QMGL_PixelFormat(format);
   if (!IsValid() || pf.internalFormat == 0 || !context_->MakeCurrent()) {
@@ -37,8 +38,9 @@ CQMGLTexture::CQMGLTexture(QMGLContextPtr context, std::uint32_t width, std::uin
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   for (std::uint32_t i = 0; i < levels_.size(); ++i) {
-    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), pf.internalFormat, static_cast<GLsizei>(levels_[i].width),
-                 static_cast<GLsizei>(levels_[i].height), 0, pf.format, pf.type, levels_[i].pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), pf.internalFormat,
+                 static_cast<GLsizei>(levels_[i].width), static_cast<GLsizei>(levels_[i].height), 0,
+                 pf.format, pf.type, levels_[i].pixels.data());
   }
   // Only the levels that exist, so a short chain is still complete.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);

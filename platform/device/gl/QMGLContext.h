@@ -3,26 +3,26 @@
 // object still registered and the survivors keep only their memory.
 #pragma once
 
-#include "platform/device/QMDeviceObjects.h"
-
 #include <GL/gl.h>
 #include <SDL.h>
 
 #include <memory>
 #include <set>
 
+#include "platform/device/QMDeviceObjects.h"
+
 class CQMGLContext;
 
 // A resource with GL objects of its own.
 class IQMGLResource {
-public:
+ public:
   virtual ~IQMGLResource() = default;
   // Delete the GL objects now; the context is current.
   virtual void DropGL() = 0;
 };
 
 class CQMGLContext {
-public:
+ public:
   CQMGLContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
   ~CQMGLContext() { Destroy(); }
 
@@ -34,7 +34,7 @@ public:
   void Destroy();
   SDL_Window* Window() const { return window_; }
 
-private:
+ private:
   SDL_Window* window_;
   SDL_GLContext context_;
   std::set<IQMGLResource*> resources_;
@@ -43,7 +43,7 @@ private:
 using QMGLContextPtr = std::shared_ptr<CQMGLContext>;
 
 class CQMGLTexture : public CQMDeviceTextureMem, public IQMGLResource {
-public:
+ public:
   CQMGLTexture(QMGLContextPtr context, std::uint32_t width, std::uint32_t height, std::uint32_t levels,
                std::uint32_t usage, std::uint32_t format, std::uint32_t pool);
   ~CQMGLTexture() override;
@@ -53,10 +53,10 @@ public:
   // Brings the texture's GL parameters to a stage's sampler states.
   void ApplySampler(const std::uint32_t* samplerStates);
 
-protected:
+ protected:
   void LevelChanged(std::uint32_t level) override;
 
-private:
+ private:
   QMGLContextPtr context_;
   GLuint name_ = 0;
   GLint applied_[4] = {-1, -1, -1, -1};  // min, mag, wrap s, wrap t
@@ -64,17 +64,17 @@ private:
 
 template <typename TBase>
 class TQMGLBuffer : public TBase, public IQMGLResource {
-public:
+ public:
   template <typename... A>
   TQMGLBuffer(QMGLContextPtr context, A... args);
   ~TQMGLBuffer() override;
   void DropGL() override;
   GLuint Name() const { return name_; }
 
-protected:
+ protected:
   void Changed() override;
 
-private:
+ private:
   QMGLContextPtr context_;
   GLuint name_ = 0;
 };

@@ -1,14 +1,14 @@
 #include "platform/device/gl/QMGLDevice.h"
 
-#include "platform/device/gl/QMGLContext.h"
-#include "platform/device/gl/QMGLMapping.h"
-
 #include <GL/glext.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
+
+#include "platform/device/gl/QMGLContext.h"
+#include "platform/device/gl/QMGLMapping.h"
 
 namespace {
 
@@ -19,7 +19,9 @@ void Unpack(std::uint32_t argb, GLfloat out[4]) {
   out[3] = static_cast<GLfloat>(argb >> 24) / 255.0f;
 }
 
-const GLfloat* Color(const SQMDColorValue& c) { return &c.r; }
+const GLfloat* Color(const SQMDColorValue& c) {
+  return &c.r;
+}
 
 // Where one vertex component comes from, for the draw at hand.
 struct SQMGLAttribute {
@@ -37,7 +39,7 @@ struct SQMGLLayout {
 };
 
 class CQMGLDevice : public CQMDeviceBase {
-public:
+ public:
   CQMGLDevice(IQMDirect3D* creator, QMGLContextPtr context, const SQMDPresentParameters& params)
       : creator_(creator), context_(std::move(context)), params_(params) {
     creator_->AddRef();
@@ -138,8 +140,8 @@ public:
     return QMD_OK;
   }
 
-  QMDRESULT Clear(std::uint32_t count, const SQMDRect* rects, std::uint32_t flags, std::uint32_t color, float z,
-                  std::uint32_t stencil) override {
+  QMDRESULT Clear(std::uint32_t count, const SQMDRect* rects, std::uint32_t flags, std::uint32_t color,
+                  float z, std::uint32_t stencil) override {
     if (count != 0 && !rects) return QMD_ERR_INVALIDCALL;
     if (!context_->MakeCurrent()) return QMD_ERR_INVALIDCALL;
     GLbitfield mask = 0;
@@ -219,8 +221,9 @@ public:
     return Dirty(CQMDeviceBase::SetIndices(buffer));
   }
 
-  QMDRESULT CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t usage,
-                          std::uint32_t format, std::uint32_t pool, IQMDeviceTexture** texture) override {
+  QMDRESULT CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                          std::uint32_t usage, std::uint32_t format, std::uint32_t pool,
+                          IQMDeviceTexture** texture) override {
     if (!texture) return QMD_ERR_INVALIDCALL;
     *texture = nullptr;
     SQMDCaps caps;
@@ -275,17 +278,19 @@ public:
     if (!elements) return QMD_ERR_INVALIDCALL;
     for (const SQMDVertexElement* e = elements; e->stream != 0xFF; ++e) {
       if (e->stream >= QMD_MAX_STREAMS) return QMD_ERR_INVALIDCALL;
-      const bool known = (e->usage == QMD_DECLUSAGE_POSITION && e->type == QMD_DECLTYPE_FLOAT3) ||
-                         (e->usage == QMD_DECLUSAGE_NORMAL && e->type == QMD_DECLTYPE_FLOAT3) ||
-                         (e->usage == QMD_DECLUSAGE_COLOR && e->type == QMD_DECLTYPE_D3DCOLOR) ||
-                         (e->usage == QMD_DECLUSAGE_TEXCOORD && e->type == QMD_DECLTYPE_FLOAT2 && e->usageIndex < 8);
+      const bool known =
+          (e->usage == QMD_DECLUSAGE_POSITION && e->type == QMD_DECLTYPE_FLOAT3) ||
+          (e->usage == QMD_DECLUSAGE_NORMAL && e->type == QMD_DECLTYPE_FLOAT3) ||
+          (e->usage == QMD_DECLUSAGE_COLOR && e->type == QMD_DECLTYPE_D3DCOLOR) ||
+          (e->usage == QMD_DECLUSAGE_TEXCOORD && e->type == QMD_DECLTYPE_FLOAT2 && e->usageIndex < 8);
       if (!known) return QMD_ERR_INVALIDCALL;
     }
     *declaration = new CQMDeviceDeclarationMem(elements);
     return QMD_OK;
   }
 
-  QMDRESULT DrawPrimitive(std::uint32_t type, std::uint32_t startVertex, std::uint32_t primitiveCount) override {
+  QMDRESULT DrawPrimitive(std::uint32_t type, std::uint32_t startVertex,
+                          std::uint32_t primitiveCount) override {
     QMDRESULT r = CheckDraw(type, primitiveCount, false);
     if (r != QMD_OK) return r;
     SQMGLLayout layout;
@@ -335,7 +340,7 @@ public:
     return QMD_OK;
   }
 
-private:
+ private:
   QMDRESULT Dirty(QMDRESULT r) {
     if (r == QMD_OK) dirty_ = true;
     return r;
@@ -404,10 +409,18 @@ private:
         const std::uint32_t offset = state_.streamOffsets[e.stream] + e.offset;
         const std::uint32_t stride = state_.streamStrides[e.stream];
         switch (e.usage) {
-          case QMD_DECLUSAGE_POSITION: Fill(layout.position, vb, offset, stride, 12); break;
-          case QMD_DECLUSAGE_NORMAL: Fill(layout.normal, vb, offset, stride, 12); break;
-          case QMD_DECLUSAGE_COLOR: Fill(layout.color, vb, offset, stride, 4); break;
-          default: Fill(layout.texcoord[e.usageIndex], vb, offset, stride, 8); break;
+          case QMD_DECLUSAGE_POSITION:
+            Fill(layout.position, vb, offset, stride, 12);
+            break;
+          case QMD_DECLUSAGE_NORMAL:
+            Fill(layout.normal, vb, offset, stride, 12);
+            break;
+          case QMD_DECLUSAGE_COLOR:
+            Fill(layout.color, vb, offset, stride, 4);
+            break;
+          default:
+            Fill(layout.texcoord[e.usageIndex], vb, offset, stride, 8);
+            break;
         }
       }
       return layout.position.present;
@@ -428,7 +441,8 @@ private:
       at += 4;
     }
     if (fvf & QMD_FVF_SPECULAR) at += 4;
-    const std::uint32_t sets = std::min<std::uint32_t>((fvf & QMD_FVF_TEXCOUNT_MASK) >> QMD_FVF_TEXCOUNT_SHIFT, 8);
+    const std::uint32_t sets =
+        std::min<std::uint32_t>((fvf & QMD_FVF_TEXCOUNT_MASK) >> QMD_FVF_TEXCOUNT_SHIFT, 8);
     for (std::uint32_t i = 0; i < sets; ++i) {
       Fill(layout.texcoord[i], vb, at, stride, 8);
       at += 8;
@@ -465,7 +479,8 @@ private:
   void ApplyArrays(const SQMGLLayout& layout, std::uint32_t baseVertex) {
     glBindBuffer(GL_ARRAY_BUFFER, layout.position.buffer);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, static_cast<GLsizei>(layout.position.stride), At(layout.position, baseVertex));
+    glVertexPointer(3, GL_FLOAT, static_cast<GLsizei>(layout.position.stride),
+                    At(layout.position, baseVertex));
     if (layout.normal.present) {
       glBindBuffer(GL_ARRAY_BUFFER, layout.normal.buffer);
       glEnableClientState(GL_NORMAL_ARRAY);
@@ -506,7 +521,10 @@ private:
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 
     // Depth.
-    if (rs[QMD_RS_ZENABLE]) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
+    if (rs[QMD_RS_ZENABLE])
+      glEnable(GL_DEPTH_TEST);
+    else
+      glDisable(GL_DEPTH_TEST);
     glDepthMask(rs[QMD_RS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
     glDepthFunc(QMGL_Compare(rs[QMD_RS_ZFUNC]));
     const float bias = std::bit_cast<float>(rs[QMD_RS_DEPTHBIAS]);
@@ -539,11 +557,16 @@ private:
         break;
     }
     const std::uint32_t fill = rs[QMD_RS_FILLMODE];
-    glPolygonMode(GL_FRONT_AND_BACK, fill == QMD_FILL_POINT ? GL_POINT : fill == QMD_FILL_WIREFRAME ? GL_LINE : GL_FILL);
+    glPolygonMode(GL_FRONT_AND_BACK, fill == QMD_FILL_POINT       ? GL_POINT
+                                     : fill == QMD_FILL_WIREFRAME ? GL_LINE
+                                                                  : GL_FILL);
     glShadeModel(rs[QMD_RS_SHADEMODE] == 1 ? GL_FLAT : GL_SMOOTH);
 
     // Blending and the alpha test.
-    if (rs[QMD_RS_ALPHABLENDENABLE]) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+    if (rs[QMD_RS_ALPHABLENDENABLE])
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
     GLenum src = QMGL_BlendFactor(rs[QMD_RS_SRCBLEND]), dst = QMGL_BlendFactor(rs[QMD_RS_DESTBLEND]);
     if (rs[QMD_RS_SRCBLEND] == QMD_BLEND_BOTHSRCALPHA) {
       src = GL_SRC_ALPHA;
@@ -554,8 +577,12 @@ private:
     }
     glBlendFunc(src, dst);
     glBlendEquation(QMGL_BlendEquation(rs[QMD_RS_BLENDOP]));
-    if (rs[QMD_RS_ALPHATESTENABLE]) glEnable(GL_ALPHA_TEST); else glDisable(GL_ALPHA_TEST);
-    glAlphaFunc(QMGL_Compare(rs[QMD_RS_ALPHAFUNC]), static_cast<GLfloat>(rs[QMD_RS_ALPHAREF] & 0xFF) / 255.0f);
+    if (rs[QMD_RS_ALPHATESTENABLE])
+      glEnable(GL_ALPHA_TEST);
+    else
+      glDisable(GL_ALPHA_TEST);
+    glAlphaFunc(QMGL_Compare(rs[QMD_RS_ALPHAFUNC]),
+                static_cast<GLfloat>(rs[QMD_RS_ALPHAREF] & 0xFF) / 255.0f);
 
     ApplyTransforms();
     ApplyLighting(vertexColor);
@@ -610,13 +637,19 @@ private:
 
   void ApplyLighting(bool vertexColor) {
     const std::uint32_t* rs = state_.renderStates;
-    if (rs[QMD_RS_LIGHTING]) glEnable(GL_LIGHTING); else glDisable(GL_LIGHTING);
+    if (rs[QMD_RS_LIGHTING])
+      glEnable(GL_LIGHTING);
+    else
+      glDisable(GL_LIGHTING);
     // GL's own defaults are 0.2 for both ambients: always say what we mean.
     GLfloat ambient[4];
     Unpack(rs[QMD_RS_AMBIENT], ambient);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, rs[QMD_RS_LOCALVIEWER] ? GL_TRUE : GL_FALSE);
-    if (rs[QMD_RS_NORMALIZENORMALS]) glEnable(GL_NORMALIZE); else glDisable(GL_NORMALIZE);
+    if (rs[QMD_RS_NORMALIZENORMALS])
+      glEnable(GL_NORMALIZE);
+    else
+      glDisable(GL_NORMALIZE);
 
     // The material goes out after colour tracking is off: GL keeps the last
     // tracked colour in the material, the device does not.
@@ -636,11 +669,16 @@ private:
     const bool diffuse = rs[QMD_RS_DIFFUSEMATERIALSOURCE] == QMD_MCS_COLOR1;
     const bool amb = rs[QMD_RS_AMBIENTMATERIALSOURCE] == QMD_MCS_COLOR1;
     GLenum mode = 0;
-    if (diffuse && amb) mode = GL_AMBIENT_AND_DIFFUSE;
-    else if (diffuse) mode = GL_DIFFUSE;
-    else if (amb) mode = GL_AMBIENT;
-    else if (rs[QMD_RS_EMISSIVEMATERIALSOURCE] == QMD_MCS_COLOR1) mode = GL_EMISSION;
-    else if (rs[QMD_RS_SPECULARENABLE] && rs[QMD_RS_SPECULARMATERIALSOURCE] == QMD_MCS_COLOR1) mode = GL_SPECULAR;
+    if (diffuse && amb)
+      mode = GL_AMBIENT_AND_DIFFUSE;
+    else if (diffuse)
+      mode = GL_DIFFUSE;
+    else if (amb)
+      mode = GL_AMBIENT;
+    else if (rs[QMD_RS_EMISSIVEMATERIALSOURCE] == QMD_MCS_COLOR1)
+      mode = GL_EMISSION;
+    else if (rs[QMD_RS_SPECULARENABLE] && rs[QMD_RS_SPECULARMATERIALSOURCE] == QMD_MCS_COLOR1)
+      mode = GL_SPECULAR;
     if (!mode) return;
     glColorMaterial(GL_FRONT_AND_BACK, mode);
     glEnable(GL_COLOR_MATERIAL);
@@ -673,8 +711,10 @@ private:
       }
       glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
       glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
-      SendCombine(QMGL_Combine(ts[QMD_TSS_COLOROP], ts[QMD_TSS_COLORARG1], ts[QMD_TSS_COLORARG2], false), false);
-      SendCombine(QMGL_Combine(ts[QMD_TSS_ALPHAOP], ts[QMD_TSS_ALPHAARG1], ts[QMD_TSS_ALPHAARG2], true), true);
+      SendCombine(QMGL_Combine(ts[QMD_TSS_COLOROP], ts[QMD_TSS_COLORARG1], ts[QMD_TSS_COLORARG2], false),
+                  false);
+      SendCombine(QMGL_Combine(ts[QMD_TSS_ALPHAOP], ts[QMD_TSS_ALPHAARG1], ts[QMD_TSS_ALPHAARG2], true),
+                  true);
 
       const std::uint32_t generate = ts[QMD_TSS_TEXCOORDINDEX] & 0xFFFF0000u;
       ApplyTexGen(generate);
@@ -708,8 +748,10 @@ private:
       return;
     }
     GLint mode = GL_NORMAL_MAP;
-    if (generate == QMD_TSS_TCI_CAMERASPACEPOSITION) mode = GL_EYE_LINEAR;
-    else if (generate == QMD_TSS_TCI_CAMERASPACEREFLECTIONVECTOR) mode = GL_REFLECTION_MAP;
+    if (generate == QMD_TSS_TCI_CAMERASPACEPOSITION)
+      mode = GL_EYE_LINEAR;
+    else if (generate == QMD_TSS_TCI_CAMERASPACEREFLECTIONVECTOR)
+      mode = GL_REFLECTION_MAP;
     if (mode == GL_EYE_LINEAR) {
       // Eye planes are taken through the modelview of the moment: identity
       // gives the camera-space position itself.
@@ -736,7 +778,7 @@ private:
 };
 
 class CQMGLDirect3D : public TQMDeviceObject<IQMDirect3D> {
-public:
+ public:
   QMDRESULT GetAdapterDisplayMode(std::uint32_t adapter, SQMDDisplayMode* mode) override {
     if (!mode || adapter != QMD_ADAPTER_DEFAULT) return QMD_ERR_INVALIDCALL;
     SDL_DisplayMode dm;

@@ -33,40 +33,64 @@ GLenum QMGL_Compare(std::uint32_t cmp) {
 
 GLenum QMGL_BlendFactor(std::uint32_t blend) {
   switch (blend) {
-    case 1: return GL_ZERO;
-    case 2: return GL_ONE;
-    case 3: return GL_SRC_COLOR;
-    case 4: return GL_ONE_MINUS_SRC_COLOR;
-    case 5: return GL_SRC_ALPHA;
-    case 6: return GL_ONE_MINUS_SRC_ALPHA;
-    case 7: return GL_DST_ALPHA;
-    case 8: return GL_ONE_MINUS_DST_ALPHA;
-    case 9: return GL_DST_COLOR;
-    case 10: return GL_ONE_MINUS_DST_COLOR;
-    case 11: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
+    case 1:
+      return GL_ZERO;
+    case 2:
+      return GL_ONE;
+    case 3:
+      return GL_SRC_COLOR;
+    case 4:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case 5:
+      return GL_SRC_ALPHA;
+    case 6:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case 7:
+      return GL_DST_ALPHA;
+    case 8:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case 9:
+      return GL_DST_COLOR;
+    case 10:
+      return GL_ONE_MINUS_DST_COLOR;
+    case 11:
+      return GL_SRC_ALPHA_SATURATE;
+    default:
+      return GL_ONE;
   }
 }
 
 GLenum QMGL_BlendEquation(std::uint32_t op) {
   switch (op) {
-    case 2: return GL_FUNC_SUBTRACT;
-    case 3: return GL_FUNC_REVERSE_SUBTRACT;
-    case 4: return GL_MIN;
-    case 5: return GL_MAX;
-    default: return GL_FUNC_ADD;
+    case 2:
+      return GL_FUNC_SUBTRACT;
+    case 3:
+      return GL_FUNC_REVERSE_SUBTRACT;
+    case 4:
+      return GL_MIN;
+    case 5:
+      return GL_MAX;
+    default:
+      return GL_FUNC_ADD;
   }
 }
 
 GLenum QMGL_PrimitiveMode(std::uint32_t type) {
   switch (type) {
-    case QMD_PT_POINTLIST: return GL_POINTS;
-    case QMD_PT_LINELIST: return GL_LINES;
-    case QMD_PT_LINESTRIP: return GL_LINE_STRIP;
-    case QMD_PT_TRIANGLELIST: return GL_TRIANGLES;
-    case QMD_PT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-    case QMD_PT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
-    default: return 0;
+    case QMD_PT_POINTLIST:
+      return GL_POINTS;
+    case QMD_PT_LINELIST:
+      return GL_LINES;
+    case QMD_PT_LINESTRIP:
+      return GL_LINE_STRIP;
+    case QMD_PT_TRIANGLELIST:
+      return GL_TRIANGLES;
+    case QMD_PT_TRIANGLESTRIP:
+      return GL_TRIANGLE_STRIP;
+    case QMD_PT_TRIANGLEFAN:
+      return GL_TRIANGLE_FAN;
+    default:
+      return 0;
   }
 }
 
@@ -77,15 +101,22 @@ GLint QMGL_MinFilter(std::uint32_t minFilter, std::uint32_t mipFilter) {
   return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
 }
 
-GLint QMGL_MagFilter(std::uint32_t magFilter) { return magFilter >= QMD_TEXF_LINEAR ? GL_LINEAR : GL_NEAREST; }
+GLint QMGL_MagFilter(std::uint32_t magFilter) {
+  return magFilter >= QMD_TEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
+}
 
 GLint QMGL_Wrap(std::uint32_t address) {
   switch (address) {
-    case QMD_TADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-    case QMD_TADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    case QMD_TADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-    case 5: return GL_CLAMP_TO_EDGE;  // mirror once
-    default: return GL_REPEAT;
+    case QMD_TADDRESS_MIRROR:
+      return GL_MIRRORED_REPEAT;
+    case QMD_TADDRESS_CLAMP:
+      return GL_CLAMP_TO_EDGE;
+    case QMD_TADDRESS_BORDER:
+      return GL_CLAMP_TO_BORDER;
+    case 5:
+      return GL_CLAMP_TO_EDGE;  // mirror once
+    default:
+      return GL_REPEAT;
   }
 }
 
@@ -93,18 +124,22 @@ namespace {
 
 GLint Source(std::uint32_t arg) {
   switch (arg & QMD_TA_SELECTMASK) {
-    case QMD_TA_DIFFUSE: return GL_PRIMARY_COLOR;
-    case QMD_TA_TEXTURE: return GL_TEXTURE;
-    case QMD_TA_TFACTOR: return GL_CONSTANT;
-    case QMD_TA_SPECULAR: return GL_PRIMARY_COLOR;  // vertices carry no specular colour here
-    default: return GL_PREVIOUS;                     // CURRENT, and TEMP which GL lacks
+    case QMD_TA_DIFFUSE:
+      return GL_PRIMARY_COLOR;
+    case QMD_TA_TEXTURE:
+      return GL_TEXTURE;
+    case QMD_TA_TFACTOR:
+      return GL_CONSTANT;
+    case QMD_TA_SPECULAR:
+      return GL_PRIMARY_COLOR;  // vertices carry no specular colour here
+    default:
+      return GL_PREVIOUS;  // CURRENT, and TEMP which GL lacks
   }
 }
 
 GLint Operand(std::uint32_t arg, bool alpha) {
   const bool complement = (arg & QMD_TA_COMPLEMENT) != 0;
-  if (alpha || (arg & QMD_TA_ALPHAREPLICATE))
-    return complement ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
+  if (alpha || (arg & QMD_TA_ALPHAREPLICATE)) return complement ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
   return complement ? GL_ONE_MINUS_SRC_COLOR : GL_SRC_COLOR;
 }
 

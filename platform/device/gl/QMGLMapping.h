@@ -2,9 +2,9 @@
 // functions: no GL context needed.
 #pragma once
 
-#include "platform/device/QMDeviceTypes.h"
-
 #include <GL/gl.h>
+
+#include "platform/device/QMDeviceTypes.h"
 
 struct SQMGLPixelFormat {
   GLint internalFormat = 0;  // 0: the format is not supported
@@ -13,9 +13,9 @@ struct SQMGLPixelFormat {
 };
 SQMGLPixelFormat QMGL_PixelFormat(std::uint32_t format);
 
-GLenum QMGL_Compare(std::uint32_t cmp);       // QMD_CMP_*
-GLenum QMGL_BlendFactor(std::uint32_t blend);  // QMD_BLEND_*, the two "both" codes excluded
-GLenum QMGL_BlendEquation(std::uint32_t op);   // QMD_BLENDOP_*
+GLenum QMGL_Compare(std::uint32_t cmp);         // QMD_CMP_*
+GLenum QMGL_BlendFactor(std::uint32_t blend);   // QMD_BLEND_*, the two "both" codes excluded
+GLenum QMGL_BlendEquation(std::uint32_t op);    // QMD_BLENDOP_*
 GLenum QMGL_PrimitiveMode(std::uint32_t type);  // QMD_PT_*, 0 when unknown
 GLint QMGL_MinFilter(std::uint32_t minFilter, std::uint32_t mipFilter);
 GLint QMGL_MagFilter(std::uint32_t magFilter);

@@ -1,12 +1,16 @@
 // The OpenGL device on a real GL context (Mesa's software renderer under Xvfb):
 // what it draws is read back from its back buffer.
-#include "platform/device/gl/QMGLDevice.h"
-
-#include "engine/core/QMMath.h"
-
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "engine/core/QMMath.h"
+#include "platform/device/gl/QMGLDevice.h"
+// After gtest: the X headers define macros (None, Bool) that gtest's own names collide with.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -33,17 +37,23 @@ std::uint32_t Encode(std::uint32_t format, Rgba c) {
   const auto r = static_cast<std::uint32_t>(c.r), g = static_cast<std::uint32_t>(c.g),
              b = static_cast<std::uint32_t>(c.b), a = static_cast<std::uint32_t>(c.a);
   switch (format) {
-    case QMD_FMT_R5G6B5: return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
-    case QMD_FMT_X1R5G5B5: return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
-    case QMD_FMT_A1R5G5B5: return (a >> 7) << 15 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
-    case QMD_FMT_A4R4G4B4: return (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4;
-    case QMD_FMT_X8R8G8B8: return r << 16 | g << 8 | b;
-    default: return a << 24 | r << 16 | g << 8 | b;
+    case QMD_FMT_R5G6B5:
+      return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+    case QMD_FMT_X1R5G5B5:
+      return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+    case QMD_FMT_A1R5G5B5:
+      return (a >> 7) << 15 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+    case QMD_FMT_A4R4G4B4:
+      return (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4;
+    case QMD_FMT_X8R8G8B8:
+      return r << 16 | g << 8 | b;
+    default:
+      return a << 24 | r << 16 | g << 8 | b;
   }
 }
 
 class GLDeviceTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window_ = SDL_CreateWindow("device", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -62,8 +72,9 @@ protected:
     ASSERT_EQ(d3d_->CreateDevice(QMD_ADAPTER_DEFAULT, QMD_DEVTYPE_HAL, window_,
                                  QMD_CREATE_SOFTWARE_VERTEXPROCESSING, &params_, &dev_),
               QMD_OK);
-    ASSERT_EQ(dev_->CreateVertexBuffer(4 * sizeof(Vertex), QMD_USAGE_WRITEONLY, kFvf, QMD_POOL_MANAGED, &quad_),
-              QMD_OK);
+    ASSERT_EQ(
+        dev_->CreateVertexBuffer(4 * sizeof(Vertex), QMD_USAGE_WRITEONLY, kFvf, QMD_POOL_MANAGED, &quad_),
+        QMD_OK);
     // Flat, unlit, untextured drawing unless a test says otherwise.
     dev_->SetRenderState(QMD_RS_LIGHTING, 0);
     dev_->SetRenderState(QMD_RS_CULLMODE, QMD_CULL_NONE);
@@ -136,11 +147,13 @@ void ExpectNear(Rgba actual, Rgba expected, int tolerance, const char* what) {
 }
 
 TEST_F(GLDeviceTest, AnswersFormatsAsTypicalHardware) {
-  for (std::uint32_t f : {QMD_FMT_A8R8G8B8, QMD_FMT_X8R8G8B8, QMD_FMT_R5G6B5, QMD_FMT_X1R5G5B5, QMD_FMT_A1R5G5B5,
-                          QMD_FMT_A4R4G4B4})
-    EXPECT_EQ(d3d_->CheckDeviceFormat(0, QMD_DEVTYPE_HAL, QMD_FMT_X8R8G8B8, 0, QMD_RTYPE_TEXTURE, f), QMD_OK) << f;
-  EXPECT_EQ(d3d_->CheckDeviceFormat(0, QMD_DEVTYPE_HAL, QMD_FMT_X8R8G8B8, 0, QMD_RTYPE_TEXTURE, QMD_FMT_R8G8B8),
-            QMD_ERR_NOTAVAILABLE);
+  for (std::uint32_t f : {QMD_FMT_A8R8G8B8, QMD_FMT_X8R8G8B8, QMD_FMT_R5G6B5, QMD_FMT_X1R5G5B5,
+                          QMD_FMT_A1R5G5B5, QMD_FMT_A4R4G4B4})
+    EXPECT_EQ(d3d_->CheckDeviceFormat(0, QMD_DEVTYPE_HAL, QMD_FMT_X8R8G8B8, 0, QMD_RTYPE_TEXTURE, f), QMD_OK)
+        << f;
+  EXPECT_EQ(
+      d3d_->CheckDeviceFormat(0, QMD_DEVTYPE_HAL, QMD_FMT_X8R8G8B8, 0, QMD_RTYPE_TEXTURE, QMD_FMT_R8G8B8),
+      QMD_ERR_NOTAVAILABLE);
   IQMDeviceTexture* t = nullptr;
   EXPECT_EQ(dev_->CreateTexture(4, 4, 1, 0, QMD_FMT_R8G8B8, QMD_POOL_MANAGED, &t), QMD_ERR_INVALIDCALL);
   EXPECT_EQ(t, nullptr);
@@ -161,9 +174,15 @@ TEST_F(GLDeviceTest, StartsInTheDeviceDefaults) {
   }
   struct {
     std::uint32_t state, value;
-  } states[] = {{QMD_RS_FILLMODE, 3},         {QMD_RS_ZWRITEENABLE, 1}, {QMD_RS_SRCBLEND, 2},
-                {QMD_RS_DESTBLEND, 1},        {QMD_RS_BLENDOP, 1},      {QMD_RS_DIFFUSEMATERIALSOURCE, 1},
-                {QMD_RS_SPECULARMATERIALSOURCE, 2}, {QMD_RS_TEXTUREFACTOR, 0xFFFFFFFFu}, {QMD_RS_ALPHAREF, 0},
+  } states[] = {{QMD_RS_FILLMODE, 3},
+                {QMD_RS_ZWRITEENABLE, 1},
+                {QMD_RS_SRCBLEND, 2},
+                {QMD_RS_DESTBLEND, 1},
+                {QMD_RS_BLENDOP, 1},
+                {QMD_RS_DIFFUSEMATERIALSOURCE, 1},
+                {QMD_RS_SPECULARMATERIALSOURCE, 2},
+                {QMD_RS_TEXTUREFACTOR, 0xFFFFFFFFu},
+                {QMD_RS_ALPHAREF, 0},
                 {QMD_RS_CULLMODE, 3}};
   for (auto& s : states) {
     ASSERT_EQ(fresh->GetRenderState(s.state, &v), QMD_OK);
@@ -306,7 +325,8 @@ TEST_F(GLDeviceTest, ScreenCameraPutsPixelRowsTopDown) {
 
 TEST_F(GLDeviceTest, IndexedDrawsCheckEveryIndex) {
   IQMDeviceIndexBuffer* ib = nullptr;
-  ASSERT_EQ(dev_->CreateIndexBuffer(6 * 2, QMD_USAGE_WRITEONLY, QMD_FMT_INDEX16, QMD_POOL_MANAGED, &ib), QMD_OK);
+  ASSERT_EQ(dev_->CreateIndexBuffer(6 * 2, QMD_USAGE_WRITEONLY, QMD_FMT_INDEX16, QMD_POOL_MANAGED, &ib),
+            QMD_OK);
   const std::uint16_t good[6] = {0, 1, 2, 2, 1, 3};
   void* p = nullptr;
   ASSERT_EQ(ib->Lock(0, 0, &p, 0), QMD_OK);
@@ -346,6 +366,52 @@ TEST_F(GLDeviceTest, ResetKeepsResourcesAndResizesTheBackBuffer) {
   EXPECT_EQ(dev_->Present(), QMD_OK);
   dev_->SetTexture(0, nullptr);
   t->Release();
+}
+
+TEST_F(GLDeviceTest, PresentScalesOntoTheWindowKeepingAspectInFullScreen) {
+  // Left half red, right half green, on a back buffer twice as wide as high.
+  SQMDPresentParameters wide = params_;
+  wide.backBufferWidth = 32;
+  wide.backBufferHeight = 16;
+  struct Case {
+    int windowed;
+    int top, bottom;  // rows of the 64 x 64 window the picture covers
+  } cases[] = {{1, 0, 64}, {0, 16, 48}};
+  SDL_ShowWindow(window_);
+  for (int i = 0; i < 20; ++i) {
+    SDL_PumpEvents();
+    SDL_Delay(10);
+  }
+  for (const Case& c : cases) {
+    wide.windowed = c.windowed;
+    ASSERT_EQ(dev_->Reset(&wide), QMD_OK);
+    ClearTo(0xFF00FF00u);
+    Quad(-1, 1, 0, -1, 0.5f, 0xFFFF0000u);
+    // Twice: the first frame after the window appears may not reach it.
+    ASSERT_EQ(dev_->Present(), QMD_OK);
+    ASSERT_EQ(dev_->Present(), QMD_OK);
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window_, &wm));
+    XSync(wm.info.x11.display, False);
+    XImage* shot = XGetImage(wm.info.x11.display, wm.info.x11.window, 0, 0, 64, 64, AllPlanes, ZPixmap);
+    ASSERT_NE(shot, nullptr);
+    auto windowPixel = [shot](int x, int y) {
+      const unsigned long p = XGetPixel(shot, x, y);
+      return Rgba{static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF),
+                  static_cast<int>(p & 0xFF), 255};
+    };
+    const int middle = (c.top + c.bottom) / 2;
+    ExpectNear(windowPixel(10, middle), {255, 0, 0, 255}, 0, "left half");
+    ExpectNear(windowPixel(54, middle), {0, 255, 0, 255}, 0, "right half");
+    ExpectNear(windowPixel(31, c.top), {255, 0, 0, 255}, 0, "first row of the picture");
+    ExpectNear(windowPixel(32, c.bottom - 1), {0, 255, 0, 255}, 0, "last row of the picture");
+    if (c.top > 0) {
+      ExpectNear(windowPixel(10, c.top - 1), {0, 0, 0, 255}, 0, "bar above");
+      ExpectNear(windowPixel(54, c.bottom), {0, 0, 0, 255}, 0, "bar below");
+    }
+    XDestroyImage(shot);
+  }
 }
 
 TEST_F(GLDeviceTest, ResourcesOutlivingTheDeviceStayHarmless) {

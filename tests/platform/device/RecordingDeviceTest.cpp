@@ -1,22 +1,23 @@
 // The recording device: what tests of the renderer rely on it for.
-#include "platform/device/QMRecordingDevice.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/device/QMRecordingDevice.h"
+
 namespace {
 
 class RecordingDeviceTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     rec_ = std::make_shared<CQMDeviceRecorder>();
     d3d_ = QMCreateRecordingDirect3D(rec_);
     SQMDPresentParameters params;
     params.backBufferWidth = 512;
     params.backBufferHeight = 420;
-    ASSERT_EQ(d3d_->CreateDevice(0, QMD_DEVTYPE_HAL, nullptr, QMD_CREATE_SOFTWARE_VERTEXPROCESSING, &params, &dev_),
-              QMD_OK);
+    ASSERT_EQ(
+        d3d_->CreateDevice(0, QMD_DEVTYPE_HAL, nullptr, QMD_CREATE_SOFTWARE_VERTEXPROCESSING, &params, &dev_),
+        QMD_OK);
     rec_->ClearCalls();
   }
   void TearDown() override {
