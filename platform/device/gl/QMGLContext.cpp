@@ -1,6 +1,5 @@
 #include "platform/device/gl/QMGLContext.h"
 
-#include <GL/glext.h>
 
 #include "platform/device/gl/QMGLMapping.h"
 

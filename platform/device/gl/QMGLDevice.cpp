@@ -1,6 +1,5 @@
 #include "platform/device/gl/QMGLDevice.h"
 
-#include <GL/glext.h>
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,5 @@
 #include "platform/device/gl/QMGLMapping.h"
 
-#include <GL/glext.h>
 
 #include <cstring>
 

@@ -1,7 +1,6 @@
 // The OpenGL device on a real GL context (Mesa's software renderer under Xvfb):
 // what it draws is read back from its back buffer.
 #include <GL/gl.h>
-#include <GL/glext.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
