@@ -30,40 +30,36 @@ IQMRCIndexBuffer* CQMRenderDirectX::CreateIndexBuffer() {
   return new (std::nothrow) CQMRCIndexBuffer(device_);
 }
 
-bool CQMRenderDirectX::SetCurrentVertexBuffer(IQMRCVertexBuffer* buffer) {
-  if (!enabled_) return false;
-  if (currentVertexBuffer_) {
+namespace {
+
+// Makes buffer (or none) current in place of current. Vertex and index
+// buffers follow the same steps with their own binding.
+template <typename TBuffer>
+bool SwitchCurrent(TBuffer*& current, TBuffer* buffer) {
+  if (current) {
     if (!buffer) {
-      currentVertexBuffer_->Unbind(false);
-      currentVertexBuffer_ = nullptr;
+      current->Unbind(false);
+      current = nullptr;
       return true;
     }
-    currentVertexBuffer_->Unbind(true);
+    current->Unbind(true);
   }
   if (!buffer || buffer->MakeCurrent()) {
-    currentVertexBuffer_ = buffer;
+    current = buffer;
     return true;
   }
-  currentVertexBuffer_ = nullptr;
+  current = nullptr;
   return false;
 }
 
+}  // namespace
+
+bool CQMRenderDirectX::SetCurrentVertexBuffer(IQMRCVertexBuffer* buffer) {
+  return enabled_ && SwitchCurrent(currentVertexBuffer_, buffer);
+}
+
 bool CQMRenderDirectX::SetCurrentIndexBuffer(IQMRCIndexBuffer* buffer) {
-  if (!enabled_) return false;
-  if (currentIndexBuffer_) {
-    if (!buffer) {
-      currentIndexBuffer_->Unbind(false);
-      currentIndexBuffer_ = nullptr;
-      return true;
-    }
-    currentIndexBuffer_->Unbind(true);
-  }
-  if (!buffer || buffer->MakeCurrent()) {
-    currentIndexBuffer_ = buffer;
-    return true;
-  }
-  currentIndexBuffer_ = nullptr;
-  return false;
+  return enabled_ && SwitchCurrent(currentIndexBuffer_, buffer);
 }
 
 bool CQMRenderDirectX::DrawPrimitive(EQMRC_PrimitiveType type, std::uint32_t startVertex,

@@ -4,11 +4,9 @@
 
 #include "engine/drive/QMFolderDrive.h"
 #include "platform/window/QMScriptedWindowSystem.h"
-#include "tests/drive/DriveTestUtil.h"
+#include "tests/render/PluginFolder.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -34,12 +32,6 @@ public:
   bool libraryLoadedAtDeath = false;
 };
 
-bool IsLoaded(const std::string& path) {
-  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (h) dlclose(h);
-  return h != nullptr;
-}
-
 HWND SomeWindow() {
   static int window;
   return reinterpret_cast<HWND>(&window);
@@ -56,27 +48,16 @@ SQMRCRenderProperties Properties() {
 class Desktop3DTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    ASSERT_TRUE(folder_.Ok());
     QMSetWindowSystem(&windows_);
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    oldDir_ = cwd;
-    std::filesystem::create_directories(scratch_.Path() + "dll");
-    std::filesystem::create_directories(scratch_.Path() + "game/bin");
-    ASSERT_EQ(chdir((scratch_.Path() + "game/bin").c_str()), 0);
-    drive_.library = scratch_.Path() + "dll/QMRenderDirectX.so";
+    drive_.library = folder_.PluginPath();
   }
-  void TearDown() override {
-    ASSERT_EQ(chdir(oldDir_.c_str()), 0);
-    QMSetWindowSystem(nullptr);
-  }
+  void TearDown() override { QMSetWindowSystem(nullptr); }
   // Puts a test library where the development layout looks for the plug-in.
-  void Install(const char* library) {
-    std::filesystem::create_symlink(std::string(Z7_TEST_LIB_DIR) + library, drive_.library);
-  }
+  void Install(const char* library) { folder_.Install(std::string(Z7_TEST_LIB_DIR) + library); }
 
   CQMScriptedWindowSystem windows_;
-  CScratchDir scratch_;
-  std::string oldDir_;
+  CPluginFolder folder_;
   CWatchingDrive drive_;
 };
 
@@ -90,7 +71,7 @@ TEST_F(Desktop3DTest, AttachesReleasesBeforeUnloadingAndAttachesAgain) {
   EXPECT_EQ(desktop.GetWidth(), 512);
   EXPECT_EQ(desktop.GetHeight(), 420);
   EXPECT_TRUE(desktop.IsFullScreen());
-  EXPECT_TRUE(IsLoaded(drive_.library));
+  EXPECT_TRUE(QMIsLibraryLoaded(drive_.library));
   EXPECT_EQ(desktop.AttachToWindow(QMRENDERER_DIRECTX, SomeWindow(), Properties()), QM_E_ALREADY);
 
   // Each GetRenderer adds a reference the caller gives back.
@@ -104,7 +85,7 @@ TEST_F(Desktop3DTest, AttachesReleasesBeforeUnloadingAndAttachesAgain) {
   desktop.DetachFromWindow();
   EXPECT_EQ(drive_.rendererDeaths, 1);
   EXPECT_TRUE(drive_.libraryLoadedAtDeath);
-  EXPECT_FALSE(IsLoaded(drive_.library));
+  EXPECT_FALSE(QMIsLibraryLoaded(drive_.library));
   EXPECT_FALSE(desktop.IsAttached());
   EXPECT_EQ(desktop.GetWindow(), nullptr);
   EXPECT_EQ(desktop.GetWidth(), 512);
@@ -142,7 +123,7 @@ TEST_F(Desktop3DTest, FailuresAnswerTheirCodesAndKeepNothing) {
     EXPECT_EQ(desktop.AttachToWindow(QMRENDERER_DIRECTX, c.window, Properties()), c.code) << c.library;
     EXPECT_FALSE(desktop.IsAttached()) << c.library;
     EXPECT_FALSE(desktop.HasLibrary()) << c.library;
-    EXPECT_FALSE(IsLoaded(drive_.library)) << c.library;
+    EXPECT_FALSE(QMIsLibraryLoaded(drive_.library)) << c.library;
     EXPECT_EQ(desktop.GetRenderer(), nullptr) << c.library;
   }
   // The renderer that would not enable was released before its library went.
@@ -168,7 +149,7 @@ TEST_F(Desktop3DTest, DestroyingAnAttachedDesktopOnlyWarns) {
   EXPECT_EQ(windows_.boxes[0].kind, MB_ICONEXCLAMATION);
   // Neither the renderer nor its library was given back.
   EXPECT_EQ(drive_.rendererDeaths, 0);
-  EXPECT_TRUE(IsLoaded(drive_.library));
+  EXPECT_TRUE(QMIsLibraryLoaded(drive_.library));
 }
 
 }  // namespace

@@ -5,37 +5,22 @@
 #include "engine/drive/QMFolderDrive.h"
 #include "engine/render/QMRCTextureContainer.h"
 #include "platform/window/QMScriptedWindowSystem.h"
-#include "tests/drive/DriveTestUtil.h"
+#include "tests/render/PluginFolder.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
 
-bool IsLoaded(const std::string& path) {
-  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (h) dlclose(h);
-  return h != nullptr;
-}
-
 class PluginGLTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    ASSERT_TRUE(folder_.Ok());
     QMSetWindowSystem(&windows_);
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    oldDir_ = cwd;
-    std::filesystem::create_directories(scratch_.Path() + "dll");
-    std::filesystem::create_directories(scratch_.Path() + "game/bin");
-    ASSERT_EQ(chdir((scratch_.Path() + "game/bin").c_str()), 0);
-    library_ = scratch_.Path() + "dll/QMRenderDirectX.so";
-    std::filesystem::create_symlink(std::string(Z7_BIN_DIR) + "QMRenderDirectX.so", library_);
+    folder_.Install(std::string(Z7_BIN_DIR) + "QMRenderDirectX.so");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window_ = SDL_CreateWindow("plug-in", 0, 0, 256, 210, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
@@ -43,13 +28,11 @@ protected:
   void TearDown() override {
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
-    ASSERT_EQ(chdir(oldDir_.c_str()), 0);
     QMSetWindowSystem(nullptr);
   }
 
   CQMScriptedWindowSystem windows_;
-  CScratchDir scratch_;
-  std::string oldDir_, library_;
+  CPluginFolder folder_;
   CQMFolderDrive drive_;
   SDL_Window* window_ = nullptr;
 };
@@ -62,13 +45,13 @@ TEST_F(PluginGLTest, LoadsThePluginByItsFactoryAndDraws) {
   // No window to draw on: the renderer will not enable and the library goes.
   EXPECT_EQ(desktop.AttachToWindow(QMRENDERER_DIRECTX, nullptr, p), QM_E_FAIL);
   EXPECT_FALSE(desktop.HasLibrary());
-  EXPECT_FALSE(IsLoaded(library_));
+  EXPECT_FALSE(QMIsLibraryLoaded(folder_.PluginPath()));
 
   // The plug-in opens its own log in the working folder as it is loaded,
   // which empties an old one.
-  PutFile(scratch_.Path() + "game/bin/qmDXlogfile.txt", "an old log");
+  PutFile(folder_.WorkingFolder() + "qmDXlogfile.txt", "an old log");
   ASSERT_EQ(desktop.AttachToWindow(QMRENDERER_DIRECTX, window_, p), QM_OK);
-  EXPECT_EQ(GetFile(scratch_.Path() + "game/bin/qmDXlogfile.txt"), "");
+  EXPECT_EQ(GetFile(folder_.WorkingFolder() + "qmDXlogfile.txt"), "");
   IQMRender* renderer = desktop.GetRenderer();
   ASSERT_NE(renderer, nullptr);
   EXPECT_EQ(renderer->GetDrive(), &drive_);
@@ -93,7 +76,7 @@ TEST_F(PluginGLTest, LoadsThePluginByItsFactoryAndDraws) {
 
   EXPECT_EQ(renderer->Release(), 1u);
   desktop.DetachFromWindow();
-  EXPECT_FALSE(IsLoaded(library_));
+  EXPECT_FALSE(QMIsLibraryLoaded(folder_.PluginPath()));
   EXPECT_TRUE(windows_.boxes.empty());
 }
 
