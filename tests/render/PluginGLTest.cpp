@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,6 +79,18 @@ TEST_F(PluginGLTest, LoadsThePluginByItsFactoryAndDraws) {
   desktop.DetachFromWindow();
   EXPECT_FALSE(QMIsLibraryLoaded(folder_.PluginPath()));
   EXPECT_TRUE(windows_.boxes.empty());
+}
+
+// Everything but the factory stays inside the plug-in; in particular its own
+// log and string classes never bind to the program's.
+TEST(PluginExports, OnlyTheFactoryIsVisible) {
+  void* plugin = dlopen(Z7_BIN_DIR "QMRenderDirectX.so", RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(plugin, nullptr) << dlerror();
+  EXPECT_NE(dlsym(plugin, QMRENDER_FACTORY_NAME), nullptr);
+  for (const char* hidden : {"_ZN16CQMRenderDirectX7ReleaseEv", "_ZN10CQMLogFile11GetInstanceEv",
+                             "_ZN9CQMStringC1EPKc", "_Z18QMCreateGLDirect3Dj"})
+    EXPECT_EQ(dlsym(plugin, hidden), nullptr) << hidden;
+  dlclose(plugin);
 }
 
 }  // namespace
