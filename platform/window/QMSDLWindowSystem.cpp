@@ -298,6 +298,11 @@ class CQMSDLWindowSystem : public IQMWindowSystem {
           tray_.HandleEvent(&e.syswm.msg->msg.x11.event, pending_);
         }
         return;
+      case SDL_QUIT:
+        // Interrupt or terminate signal (or the last window closing): close
+        // the program's window, so it ends through its own shut-down.
+        if (!windows_.empty()) Push(windows_.front().window, WM_CLOSE, 0, 0);
+        return;
       case SDL_DROPFILE:
       case SDL_DROPTEXT:
         SDL_free(e.drop.file);

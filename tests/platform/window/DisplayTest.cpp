@@ -144,6 +144,40 @@ TEST_F(DisplayTest, ATapBetweenTwoKeyQueriesIsCounted) {
   EXPECT_EQ(GetAsyncKeyState('X') & 1, 0);
 }
 
+TEST_F(DisplayTest, AHeldKeyRepeatsItsKeyDown) {
+  OpenWindow();
+  ASSERT_TRUE(Focus());
+  Settle();
+  ASSERT_TRUE(CTestDisplay::Run("xset r on && xdotool keydown Left"));
+  int repeats = 0;
+  const bool repeated = WaitUntil([&] {
+    Pump();
+    repeats = 0;
+    for (const MSG& m : g_received) {
+      // Bit 30: the key was already down.
+      if (m.message == WM_KEYDOWN && m.wParam == VK_LEFT && (m.lParam & (1L << 30))) ++repeats;
+    }
+    return repeats >= 2;
+  });
+  CTestDisplay::Run("xdotool keyup Left");
+  EXPECT_TRUE(repeated);
+  EXPECT_EQ(static_cast<unsigned short>(GetAsyncKeyState(VK_LEFT)) & 1, 1);
+  EXPECT_TRUE(WaitUntil([&] {
+    Pump();
+    for (const MSG& m : g_received) {
+      if (m.message == WM_KEYUP && m.wParam == VK_LEFT) return true;
+    }
+    return false;
+  }));
+}
+
+TEST_F(DisplayTest, TheCloseButtonArrivesAsWmClose) {
+  OpenWindow();
+  Settle();
+  display.RequestClose(xid);
+  ASSERT_TRUE(WaitForMessage(WM_CLOSE, 0, 0));
+}
+
 TEST_F(DisplayTest, AClickArrivesAtItsClientCoordinatesWithTheButtonStateAfterIt) {
   OpenWindow();
   Settle();
@@ -258,6 +292,24 @@ TEST_F(DisplayTest, TrayManagerDocksTheIconAndItsClicksComeBack) {
   EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
   ASSERT_TRUE(WaitUntil([&] { Pump(); return display.Viewable(xid); }));
   EXPECT_EQ(QMSDLTrayIconWindowId(hwnd, 100), 0u);
+}
+
+TEST_F(DisplayTest, ATrayManagerThatGoesAwayGivesTheWindowBack) {
+  ASSERT_TRUE(display.StartTrayManager());
+  OpenWindow();
+  Settle();
+  NOTIFYICONDATAA d = TrayData(hwnd);
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
+  const unsigned long icon = QMSDLTrayIconWindowId(hwnd, 100);
+  ASSERT_NE(icon, 0u);
+  ASSERT_TRUE(WaitUntil([&] { Pump(); return display.Reparented(icon); }));
+  ShowWindow(hwnd, SW_HIDE);
+  display.StopTrayManager();
+  // Told as a click on the icon, so the program shows its window again.
+  ASSERT_TRUE(WaitForMessage(WM_APP + 1, 100, WM_LBUTTONDOWN));
+  ShowWindow(hwnd, SW_SHOW);
+  EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
+  ASSERT_TRUE(WaitUntil([&] { Pump(); return display.Viewable(xid); }));
 }
 
 TEST_F(DisplayTest, WithoutATrayManagerHidingMinimisesAndTheTaskbarRestoreIsATrayClick) {

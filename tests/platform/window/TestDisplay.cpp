@@ -94,6 +94,27 @@ bool CTestDisplay::StartTrayManager() {
   return WaitForSelection("_NET_SYSTEM_TRAY_S0");
 }
 
+void CTestDisplay::StopTrayManager() {
+  if (trayManager_ > 0) {
+    kill(trayManager_, SIGTERM);
+    waitpid(trayManager_, nullptr, 0);
+  }
+  trayManager_ = 0;
+}
+
+void CTestDisplay::RequestClose(unsigned long window) {
+  Display* d = Dpy(probe_);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, window, False, NoEventMask, &e);
+  XSync(d, False);
+}
+
 void CTestDisplay::Stop() {
   if (probe_) XCloseDisplay(Dpy(probe_));
   probe_ = nullptr;

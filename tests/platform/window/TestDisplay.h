@@ -15,6 +15,7 @@ class CTestDisplay {
   bool Start(int width = 1280, int height = 1024);
   bool StartWindowManager();
   bool StartTrayManager();
+  void StopTrayManager();
   void Stop();
 
   // Runs a shell command on this display; true when it exits with 0.
@@ -22,6 +23,8 @@ class CTestDisplay {
   // Output of a shell command, trimmed.
   static std::string Output(const std::string& command);
 
+  // What a window manager sends when the user clicks the close button.
+  void RequestClose(unsigned long window);
   // A plain X window of another client, for taking the focus away.
   unsigned long CreateOtherWindow();
   // The X server's view of a window: mapped (viewable), its size, and whether
