@@ -77,6 +77,17 @@ class DisplayTest : public ::testing::Test {
     WaitUntil([&] { Pump(); return SDL_GetTicks() >= until; });
     g_received.clear();
   }
+  // With a tray manager running: a window whose icon 100 is docked and embedded.
+  unsigned long OpenWindowWithDockedIcon(NOTIFYICONDATAA* d) {
+    if (!display.StartTrayManager()) return 0;
+    OpenWindow();
+    Settle();
+    *d = TrayData(hwnd);
+    if (!Shell_NotifyIconA(NIM_ADD, d)) return 0;
+    const unsigned long icon = QMSDLTrayIconWindowId(hwnd, 100);
+    if (!icon || !WaitUntil([&] { Pump(); return display.Reparented(icon) && display.Viewable(icon); })) return 0;
+    return icon;
+  }
   bool Focus() { return CTestDisplay::Run("xdotool windowfocus --sync " + Id(xid)); }
 
   CTestDisplay display;
@@ -272,14 +283,9 @@ TEST_F(DisplayTest, UserMoveEndsWithExitSizeMove) {
 }
 
 TEST_F(DisplayTest, TrayManagerDocksTheIconAndItsClicksComeBack) {
-  ASSERT_TRUE(display.StartTrayManager());
-  OpenWindow();
-  Settle();
-  NOTIFYICONDATAA d = TrayData(hwnd);
-  ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
-  const unsigned long icon = QMSDLTrayIconWindowId(hwnd, 100);
+  NOTIFYICONDATAA d;
+  const unsigned long icon = OpenWindowWithDockedIcon(&d);
   ASSERT_NE(icon, 0u) << "the tray manager did not take the icon";
-  ASSERT_TRUE(WaitUntil([&] { Pump(); return display.Reparented(icon) && display.Viewable(icon); }));
 
   ShowWindow(hwnd, SW_HIDE);
   ASSERT_TRUE(WaitUntil([&] { Pump(); return !display.Viewable(xid); }));
@@ -295,14 +301,8 @@ TEST_F(DisplayTest, TrayManagerDocksTheIconAndItsClicksComeBack) {
 }
 
 TEST_F(DisplayTest, ATrayManagerThatGoesAwayGivesTheWindowBack) {
-  ASSERT_TRUE(display.StartTrayManager());
-  OpenWindow();
-  Settle();
-  NOTIFYICONDATAA d = TrayData(hwnd);
-  ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
-  const unsigned long icon = QMSDLTrayIconWindowId(hwnd, 100);
-  ASSERT_NE(icon, 0u);
-  ASSERT_TRUE(WaitUntil([&] { Pump(); return display.Reparented(icon); }));
+  NOTIFYICONDATAA d;
+  ASSERT_NE(OpenWindowWithDockedIcon(&d), 0u);
   ShowWindow(hwnd, SW_HIDE);
   display.StopTrayManager();
   // Told as a click on the icon, so the program shows its window again.
