@@ -30,6 +30,17 @@ bool Has(UINT message, WPARAM wParam, LPARAM lParam) {
   return false;
 }
 
+std::string Received() {
+  std::string out;
+  for (const MSG& m : g_received) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, " %x:%lx:%lx", m.message, static_cast<unsigned long>(m.wParam),
+                  static_cast<unsigned long>(m.lParam));
+    out += buf;
+  }
+  return out;
+}
+
 std::string Id(unsigned long window) { return std::to_string(window); }
 
 class DisplayTest : public ::testing::Test {
@@ -56,6 +67,15 @@ class DisplayTest : public ::testing::Test {
     xid = QMSDLNativeWindowId(hwnd);
     ASSERT_NE(xid, 0u);
     ASSERT_TRUE(WaitUntil([&] { Pump(); return display.Viewable(xid); }));
+  }
+  // Under a window manager: wait until it has framed the window and given it
+  // the focus, so its own placement cannot cross the test's moves.
+  void WaitManaged() {
+    ASSERT_TRUE(WaitUntil([&] {
+      Pump();
+      return display.Reparented(xid) && (SDL_GetWindowFlags(hwnd) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    }));
+    Settle();
   }
   void TearDown() override {
     if (hwnd) DestroyWindow(hwnd);
@@ -204,7 +224,7 @@ TEST_F(DisplayTest, AClickArrivesAtItsClientCoordinatesWithTheButtonStateAfterIt
 TEST_F(DisplayTest, FullScreenReportsTheBackBufferAndMapsTheMouseIntoIt) {
   ASSERT_TRUE(display.StartWindowManager());
   OpenWindow();
-  Settle();
+  WaitManaged();
   SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_SYSMENU));
   EXPECT_TRUE(Has(WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 480)));
   ASSERT_TRUE(WaitUntil([&] {
@@ -237,8 +257,7 @@ TEST_F(DisplayTest, FullScreenReportsTheBackBufferAndMapsTheMouseIntoIt) {
 TEST_F(DisplayTest, MinimiseRestoreAndFocusChangesUnderAWindowManager) {
   ASSERT_TRUE(display.StartWindowManager());
   OpenWindow();
-  ASSERT_TRUE(WaitUntil([&] { Pump(); return (SDL_GetWindowFlags(hwnd) & SDL_WINDOW_INPUT_FOCUS) != 0; }));
-  Settle();
+  WaitManaged();
 
   ShowWindow(hwnd, SW_MINIMIZE);
   // Inside the call: the size kind, then the deactivation that follows a minimise.
@@ -271,9 +290,9 @@ TEST_F(DisplayTest, MinimiseRestoreAndFocusChangesUnderAWindowManager) {
 TEST_F(DisplayTest, UserMoveEndsWithExitSizeMove) {
   ASSERT_TRUE(display.StartWindowManager());
   OpenWindow();
-  Settle();
+  WaitManaged();
   ASSERT_TRUE(CTestDisplay::Run("xdotool windowmove " + Id(xid) + " 200 150"));
-  ASSERT_TRUE(WaitForMessage(WM_EXITSIZEMOVE, 0, 0));
+  ASSERT_TRUE(WaitForMessage(WM_EXITSIZEMOVE, 0, 0)) << Received();
   RECT r;
   GetWindowRect(hwnd, &r);
   EXPECT_NE(r.left, 60);
@@ -315,7 +334,7 @@ TEST_F(DisplayTest, ATrayManagerThatGoesAwayGivesTheWindowBack) {
 TEST_F(DisplayTest, WithoutATrayManagerHidingMinimisesAndTheTaskbarRestoreIsATrayClick) {
   ASSERT_TRUE(display.StartWindowManager());
   OpenWindow();
-  Settle();
+  WaitManaged();
   NOTIFYICONDATAA d = TrayData(hwnd);
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
   EXPECT_EQ(QMSDLTrayIconWindowId(hwnd, 100), 0u);
