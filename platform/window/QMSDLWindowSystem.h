@@ -1,5 +1,11 @@
 // The shipped window system: SDL2 windows with OpenGL support, SDL's event
 // queue, SDL's simple message box, and the X11 system tray.
+//
+// Produced: key downs/ups (with repeats), mouse moves and the three buttons,
+// close requests, exposes, and reports of placement and focus changes. An
+// interrupt or terminate signal arrives as WM_CLOSE.
+// Not produced: character messages, the mouse wheel, double clicks (the
+// program's class never asks for them) and dropped files.
 #pragma once
 
 #include <memory>
