@@ -98,6 +98,8 @@ def glyph_texels(rows, cell):
 class TreeTest(unittest.TestCase):
     def test_every_named_file_is_found_loose_or_in_the_pack(self):
         names = TEXTURES + ["fonts/%s.%s" % (f, e) for f in FONTS for e in ("tga", "fnt")]
+        names += ["sound/%s.wav" % s for s in SOUNDS + ["qmdummy"]]
+        names += ["music/%s.xm" % m for m in MUSIC]
         for name in names:
             with self.subTest(name=name):
                 self.assertGreater(len(find(name)), 0)
@@ -109,6 +111,7 @@ class TreeTest(unittest.TestCase):
         self.assertEqual(os.path.normcase(path), os.path.normcase(os.path.join(RES, "common.qmp")))
         with zipfile.ZipFile(path) as z:
             self.assertIsNone(z.testzip())
+            self.assertTrue(z.namelist())
             for info in z.infolist():
                 self.assertIn(info.compress_type, (zipfile.ZIP_STORED, zipfile.ZIP_DEFLATED))
                 self.assertFalse(info.flag_bits & 1, "encrypted entry")
@@ -248,6 +251,101 @@ class FontTest(unittest.TestCase):
             for i, a in enumerate(placed):
                 for b in placed[i + 1:]:
                     self.assertFalse(_overlap(a, b), (name, chr(rects[a]), chr(rects[b])))
+
+
+class SoundTest(unittest.TestCase):
+    def test_effects_are_short_clean_16_bit_pcm(self):
+        for name in SOUNDS:
+            with self.subTest(sound=name):
+                w = wave.open(io.BytesIO(find("sound/%s.wav" % name)))
+                self.assertEqual((w.getsampwidth(), w.getcomptype()), (2, "NONE"))
+                n = w.getnframes()
+                self.assertLess(n / w.getframerate(), 4.0)
+                ch = w.getnchannels()
+                samples = struct.unpack("<%dh" % (n * ch), w.readframes(n))
+                peak = max(abs(s) for s in samples)
+                self.assertGreater(peak, 0.4 * 32767, "too quiet")
+                self.assertLess(peak, 0.995 * 32767, "clipped")
+                # No click: the sound starts and ends at rest.
+                for edge in samples[:ch] + samples[-ch:]:
+                    self.assertLess(abs(edge), 0.02 * 32767)
+
+    def test_probe_sound_loads_as_pcm(self):
+        w = wave.open(io.BytesIO(find("sound/qmdummy.wav")))
+        self.assertEqual(w.getsampwidth(), 2)
+        self.assertGreater(w.getnframes(), 0)
+
+
+def xm_walk(data):
+    """Walks a FastTracker 2 module; returns (channels, orders, patterns, sample peaks)."""
+    assert data[:17] == b"Extended Module: " and data[37] == 0x1A, "bad magic"
+    version, hsize, length, restart, chans, npat, ninst = struct.unpack_from("<HIHHHHH", data, 58)
+    assert version == 0x0104, "version"
+    orders = list(data[80:80 + length])
+    assert restart < length and all(o < npat for o in orders)
+    pos = 60 + hsize
+    patterns = []
+    for _ in range(npat):
+        plen, _, rows, size = struct.unpack_from("<IBHH", data, pos)
+        cells, body, i = [], data[pos + plen:pos + plen + size], 0
+        while i < len(body):
+            b = body[i]
+            i += 1
+            cell = [0, 0, 0, 0, 0]
+            if b & 0x80:
+                for bit in range(5):
+                    if b & (1 << bit):
+                        cell[bit] = body[i]
+                        i += 1
+            else:
+                cell = [b] + list(body[i:i + 4])
+                i += 4
+            cells.append(cell)
+        assert len(cells) == rows * chans, "pattern cells"
+        patterns.append(cells)
+        pos += plen + size
+    peaks = []
+    for _ in range(ninst):
+        isize, = struct.unpack_from("<I", data, pos)
+        nsamp, = struct.unpack_from("<H", data, pos + 27)
+        shdr = struct.unpack_from("<I", data, pos + 29)[0] if nsamp else 0
+        pos += isize
+        heads = []
+        for _ in range(nsamp):
+            slen, lstart, llen, vol, fine, typ = struct.unpack_from("<IIIBbB", data, pos)
+            assert lstart + llen <= slen and vol <= 64
+            heads.append((slen, typ))
+            pos += shdr
+        for slen, typ in heads:
+            raw = data[pos:pos + slen]
+            assert len(raw) == slen, "short sample"
+            pos += slen
+            if typ & 0x10:
+                acc, peak = 0, 0
+                for (d,) in struct.iter_unpack("<h", raw):
+                    acc = (acc + d + 32768) % 65536 - 32768
+                    peak = max(peak, abs(acc))
+                peaks.append(peak / 32767)
+    assert pos == len(data), "trailing bytes"
+    return chans, orders, patterns, peaks
+
+
+class MusicTest(unittest.TestCase):
+    def test_modules_parse_whole_and_carry_loud_instruments(self):
+        tempos = []
+        for name in MUSIC:
+            with self.subTest(module=name):
+                data = find("music/%s.xm" % name)
+                self.assertGreaterEqual(len(data), 512)
+                chans, orders, patterns, peaks = xm_walk(data)
+                self.assertGreaterEqual(len(peaks), 4)
+                self.assertGreater(min(peaks), 0.8)
+                notes = sum(1 for p in patterns for c in p if 1 <= c[0] <= 96)
+                self.assertGreater(notes, 100)
+                tempos.append(struct.unpack_from("<HH", data, 76))
+        bpm = [b / s for s, b in tempos[2:]]
+        self.assertEqual(bpm, sorted(bpm), "stages rise in tempo")
+        self.assertLess(bpm[0], bpm[-1])
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 import io
 import zipfile
 
-from . import cpp, skin
+from . import audio, cpp, skin, songs
 from .fonts import all_fonts
 from .image import targa
 
@@ -47,13 +47,16 @@ def pack(files):
     return buf.getvalue()
 
 
-def resources(packed=None):
-    """(loose files, packed files) of QMResources."""
+def resources():
+    """(loose files, packed files) of QMResources: pictures and fonts lie loose,
+    sounds and music travel in the pack, so every run reads through it."""
     fonts = fonts_by_name()
     loose = {}
     loose.update(textures(fonts))
     loose.update(font_files(fonts))
-    inner = dict(packed or {})
+    inner = {}
+    inner.update(audio.sound_files())
+    inner.update(songs.music_files())
     loose["ini/subdrives.ini"] = SUBDRIVES
     loose[PACK] = pack(inner)
     return loose, inner
