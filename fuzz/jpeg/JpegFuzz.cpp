@@ -9,6 +9,12 @@
 #include "plugins/renderdx/QMIMGLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The kept ranges lie inside the file, in order, without overlap.
+  std::uint64_t end = 0;
+  for (const SQMIMGRange& r : QMIMG_JpegKeptRanges(data, static_cast<std::uint32_t>(size))) {
+    if (r.offset < end || static_cast<std::uint64_t>(r.offset) + r.length > size || r.length == 0) __builtin_trap();
+    end = static_cast<std::uint64_t>(r.offset) + r.length;
+  }
   CQMFuzzMemoryDrive drive;
   drive.Put("", "f.jpg", data, size);
   IQMIMGLoader& jpeg = QMIMG_JpegLoader();

@@ -45,6 +45,14 @@ IQMIMGLoader* QMIMG_LoaderFor(const CQMString& name, QMRESULT& result);
 IQMIMGLoader& QMIMG_TargaLoader();
 // The JPEG reader, over FreeImage.
 IQMIMGLoader& QMIMG_JpegLoader();
+// The parts of a JPEG file the decoder is shown: everything but the metadata
+// segments (APP1 to APP13, APP15, comments), wherever they stand.
+struct SQMIMGRange {
+  std::uint32_t offset;
+  std::uint32_t length;
+};
+std::vector<SQMIMGRange> QMIMG_JpegKeptRanges(const std::uint8_t* bytes, std::uint32_t size);
+
 // JPEG from bytes already in memory (the file layer's path); same checks.
 QMRESULT QMIMG_DecodeJpeg(const std::uint8_t* bytes, std::uint32_t size, bool upsideDown, SQMIMGInfo& info,
                           std::vector<std::uint8_t>& pixels);

@@ -192,4 +192,71 @@ TEST_F(ImageFilesTest, JpegReaderChecksTheSignatureAndSurvivesDamage) {
   }
 }
 
+TEST_F(ImageFilesTest, JpegMetadataNeverReachesTheDecoder) {
+  const std::string plain = GetFile(dir_.Path() + "textures/red.jpg");
+  auto segment = [](std::uint8_t marker, const std::string& body) {
+    const std::size_t length = body.size() + 2;
+    return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
+                       static_cast<char>(length & 0xFF)} +
+           body;
+  };
+  // EXIF with a nonsense directory, an ICC profile fragment and a comment, right after the signature.
+  const std::string exif =
+      segment(0xE1, std::string("Exif\0\0II*\0\xFF\xFF\xFF\x7F", 14) + std::string(40, '\xEE'));
+  const std::string icc = segment(0xE2, "ICC_PROFILE" + std::string(20, '\x01'));
+  const std::string comment = segment(0xFE, "made by a test");
+  const std::string dressed = plain.substr(0, 2) + exif + icc + comment + plain.substr(2);
+
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(dressed.data());
+  const std::vector<SQMIMGRange> kept =
+      QMIMG_JpegKeptRanges(bytes, static_cast<std::uint32_t>(dressed.size()));
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].offset, 0u);
+  EXPECT_EQ(kept[0].length, 2u);
+  EXPECT_EQ(kept[1].offset, 2 + exif.size() + icc.size() + comment.size());
+  EXPECT_EQ(kept[1].length, plain.size() - 2);
+
+  CMemoryDrive drive;
+  drive.Put("plain.jpg", plain);
+  drive.Put("dressed.jpg", dressed);
+  SQMIMGInfo info;
+  std::vector<std::uint8_t> expected, actual, fromMemory;
+  ASSERT_EQ(QMIMG_JpegLoader().ReadPixels(drive, "", "plain.jpg", true, info, expected), QM_OK);
+  ASSERT_EQ(QMIMG_JpegLoader().ReadPixels(drive, "", "dressed.jpg", true, info, actual), QM_OK);
+  EXPECT_EQ(actual, expected);
+  ASSERT_EQ(QMIMG_DecodeJpeg(bytes, static_cast<std::uint32_t>(dressed.size()), true, info, fromMemory),
+            QM_OK);
+  EXPECT_EQ(fromMemory, expected);
+
+  // The walk steps over what the decoder steps over: stray bytes, fill bytes and
+  // unknown markers, which carry no length.
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::uint32_t> kept;  // offset, length, offset, length, ...
+  } cases[] = {
+      {"unknown marker before EXIF",
+       std::string("\xFF\xD8\xFF\x2B\xFF\xE1\x00\x04xy\xFF\xDAscan", 16),
+       {0, 4, 10, 6}},
+      {"stray bytes and fill before a comment",
+       std::string("\xFF\xD8junk\xFF\xFF\xFE\x00\x03z\xFF\xD9", 15),
+       {0, 7, 12, 3}},
+      {"metadata running past the end", std::string("\xFF\xD8\xFF\xE1\xFF\xF0tail", 10), {0, 2}},
+      {"metadata length cut by the end", std::string("\xFF\xD8\xFF\xED\x00", 5), {0, 2}},
+      {"a table running past the end", std::string("\xFF\xD8\xFF\xDB\xFF\xF0tail", 10), {0, 10}},
+      {"metadata among the scans",
+       std::string("\xFF\xD8\xFF\xDA\x00\x02sc\xFF\x00\xFF\xE1\x00\x02\xFF\xD9", 16),
+       {0, 10, 14, 2}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> got;
+    for (const SQMIMGRange& r : QMIMG_JpegKeptRanges(reinterpret_cast<const std::uint8_t*>(c.bytes.data()),
+                                                     static_cast<std::uint32_t>(c.bytes.size()))) {
+      got.push_back(r.offset);
+      got.push_back(r.length);
+    }
+    EXPECT_EQ(got, c.kept) << c.what;
+  }
+}
+
 }  // namespace
