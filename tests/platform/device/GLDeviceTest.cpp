@@ -257,6 +257,60 @@ TEST_F(GLDeviceTest, MaterialAmbientTintsAWhiteTextureOnTheDefaultStage) {
   white->Release();
 }
 
+TEST_F(GLDeviceTest, TextureStagesCombineAsTheDeviceDefinesThem) {
+  const Rgba texel = {200, 100, 50, 128}, diffuse = {40, 80, 160, 255};
+  IQMDeviceTexture* t = MakeTexture(QMD_FMT_A8R8G8B8, std::vector<Rgba>(4, texel), 2);
+  dev_->SetRenderState(QMD_RS_TEXTUREFACTOR, 0x40FF0080u);
+  const std::uint32_t packed = 0xFF2850A0u;  // diffuse as a vertex colour
+  struct Stage {
+    std::uint32_t op, arg1, arg2;
+  };
+  struct Case {
+    const char* what;
+    Stage s0, s1;  // s1.op 0: stage 1 stays disabled
+    Rgba expected;
+  } cases[] = {
+      {"modulate", {QMD_TOP_MODULATE, QMD_TA_TEXTURE, QMD_TA_DIFFUSE}, {}, {31, 31, 31, 0}},
+      {"modulate 2x", {QMD_TOP_MODULATE2X, QMD_TA_TEXTURE, QMD_TA_DIFFUSE}, {}, {63, 63, 63, 0}},
+      {"select arg 2", {QMD_TOP_SELECTARG2, QMD_TA_TEXTURE, QMD_TA_DIFFUSE}, {}, diffuse},
+      {"add", {QMD_TOP_ADD, QMD_TA_TEXTURE, QMD_TA_DIFFUSE}, {}, {240, 180, 210, 0}},
+      {"subtract", {QMD_TOP_SUBTRACT, QMD_TA_TEXTURE, QMD_TA_DIFFUSE}, {}, {160, 20, 0, 0}},
+      {"blend by texture alpha",
+       {QMD_TOP_BLENDTEXTUREALPHA, QMD_TA_TEXTURE, QMD_TA_DIFFUSE},
+       {},
+       {120, 90, 105, 0}},
+      {"texture factor", {QMD_TOP_SELECTARG1, QMD_TA_TFACTOR, QMD_TA_CURRENT}, {}, {255, 0, 128, 0}},
+      {"complement", {QMD_TOP_SELECTARG1, QMD_TA_TEXTURE | QMD_TA_COMPLEMENT, 0}, {}, {55, 155, 205, 0}},
+      {"alpha replicated",
+       {QMD_TOP_SELECTARG1, QMD_TA_TEXTURE | QMD_TA_ALPHAREPLICATE, 0},
+       {},
+       {128, 128, 128, 0}},
+      {"second stage adds diffuse",
+       {QMD_TOP_SELECTARG1, QMD_TA_TEXTURE, 0},
+       {QMD_TOP_ADD, QMD_TA_CURRENT, QMD_TA_DIFFUSE},
+       {240, 180, 210, 0}},
+      {"a stage without a texture reads white",
+       {QMD_TOP_SELECTARG1, QMD_TA_TEXTURE, 0},
+       {QMD_TOP_MODULATE, QMD_TA_TEXTURE, QMD_TA_CURRENT},
+       {200, 100, 50, 0}},
+  };
+  dev_->SetTexture(0, t);
+  for (const Case& c : cases) {
+    dev_->SetTextureStageState(0, QMD_TSS_COLOROP, c.s0.op);
+    dev_->SetTextureStageState(0, QMD_TSS_COLORARG1, c.s0.arg1);
+    dev_->SetTextureStageState(0, QMD_TSS_COLORARG2, c.s0.arg2);
+    dev_->SetTextureStageState(1, QMD_TSS_COLOROP, c.s1.op ? c.s1.op : QMD_TOP_DISABLE);
+    dev_->SetTextureStageState(1, QMD_TSS_COLORARG1, c.s1.arg1);
+    dev_->SetTextureStageState(1, QMD_TSS_COLORARG2, c.s1.arg2);
+    dev_->SetTextureStageState(1, QMD_TSS_TEXCOORDINDEX, 0);
+    ClearTo(0xFF000000u);
+    FullQuad(0.5f, packed);
+    ExpectNear(Pixel(16, 16), c.expected, 2, c.what);
+  }
+  dev_->SetTexture(0, nullptr);
+  t->Release();
+}
+
 TEST_F(GLDeviceTest, AlphaTestHidesKeyedPixels) {
   const Rgba key = {255, 0, 255, 0}, red = {255, 0, 0, 255};
   IQMDeviceTexture* t = MakeTexture(QMD_FMT_A8R8G8B8, {red, key, key, red}, 2);
