@@ -10,7 +10,7 @@
 class CQMSoundSystem;
 
 class CLinesMusicPlayer {
- public:
+public:
   static constexpr int kTrackCount = 14;
   struct STrack {
     const char* file;
@@ -42,7 +42,7 @@ class CLinesMusicPlayer {
   // The track last played, or -1.
   int GetCurrentTrack() const { return currentTrack_; }
 
- private:
+private:
   CQMSoundSystem* system_ = nullptr;  // not owned
   bool attached_ = false;
   std::int32_t currentTrack_ = -1;

@@ -10,7 +10,7 @@
 class CQMSoundSystem;
 
 class CLinesSoundEffects {
- public:
+public:
   static constexpr int kEffectCount = 11;
   // The effect files, by the number the game plays them by.
   static const char* const kEffectFiles[kEffectCount];
@@ -39,7 +39,7 @@ class CLinesSoundEffects {
   bool IsLoaded() const { return loaded_; }
   CQMSoundSystem* GetSoundSystem() const { return system_; }
 
- private:
+private:
   CQMSoundSystem* system_ = nullptr;  // not owned
   bool loaded_ = false;
   std::int32_t level_ = 1000;  // kept as set; nothing reads it

@@ -29,7 +29,7 @@ enum EQMSoundMusicKind {
 };
 
 class CQMSoundSystem {
- public:
+public:
   static constexpr std::uint32_t kSampleCapacity = 50;
   static constexpr float kRequiredVersion = 3.70f;
 
@@ -77,7 +77,7 @@ class CQMSoundSystem {
   // The sound layer's text for one of its error codes.
   static const char* GetErrorText(int errorCode);
 
- private:
+private:
   void LogLoadError() const;
 
   bool initialised_ = false;

@@ -10,7 +10,7 @@ namespace {
 
 // Effects and music over a sound system with every game file in place.
 class LinesSoundTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     for (const char* file : CLinesSoundEffects::kEffectFiles) rig_.PutTone(file);
     for (const auto& track : CLinesMusicPlayer::kTracks) rig_.PutSong(track.file);

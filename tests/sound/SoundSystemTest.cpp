@@ -58,6 +58,20 @@ TEST(SoundSystem, MissingProbeFileFailsInitAndClosesTheDevice) {
   EXPECT_EQ(rig.Drive().GetOpenCount(), 0u) << "every file opened through the drive was closed";
 }
 
+TEST(SoundSystem, FilesAreReadWholeThroughTheDriveWithItsSeekOrigins) {
+  DiskAudioCapture capture;
+  CSoundRig rig;
+  CQMSoundSystem sound;
+  ASSERT_EQ(sound.Init(), QM_OK);
+  // The sound layer measures a file by seeking to its end and back to where
+  // it was; the drive numbers the end 1, unlike the C library.
+  ASSERT_GE(rig.Drive().seekOrigins.size(), 2u);
+  EXPECT_EQ(rig.Drive().seekOrigins[0], QMIO_SEEK_END);
+  EXPECT_EQ(rig.Drive().seekOrigins[1], QMIO_SEEK_START);
+  EXPECT_EQ(rig.Drive().opens, 2) << "the probe file, twice";
+  EXPECT_EQ(rig.Drive().GetOpenCount(), 0u);
+}
+
 TEST(SoundSystem, LoadSamplesStopsAtTheFirstMissingFileAndRefusesASecondLoad) {
   DiskAudioCapture capture;
   CSoundRig rig;

@@ -3,24 +3,31 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/drive/QMFolderDrive.h"
 #include "tests/drive/DriveTestUtil.h"
 #include "tests/platform/sound/SoundFixtures.h"
 
-// Counts the files opened through it, the chain's included.
+// Counts the files opened through it, the chain's included, and records the
+// origins it is asked to seek from.
 class CCountingFolderDrive : public CQMFolderDrive {
- public:
+public:
   QMIORESULT Open(SQMIOHandle** handle, const CQMIOPath& path, const CQMString& name,
                   bool readOnly) override {
     ++opens;
     return CQMFolderDrive::Open(handle, path, name, readOnly);
   }
+  QMIORESULT Seek(SQMIOHandle** handle, std::int32_t offset, std::uint32_t origin) override {
+    seekOrigins.push_back(origin);
+    return CQMFolderDrive::Seek(handle, offset, origin);
+  }
   int opens = 0;
+  std::vector<std::uint32_t> seekOrigins;
 };
 
 class CSoundRig {
- public:
+public:
   // The folder starts with the sound system's probe file only.
   CSoundRig();
   ~CSoundRig();
@@ -36,7 +43,7 @@ class CSoundRig {
   void PutSong(const std::string& name) { Put(name, MakeToneXm()); }
   std::string PathOf(const std::string& name) const { return dir_.Path() + name; }
 
- private:
+private:
   CScratchDir dir_;
   CCountingFolderDrive drive_;
 };

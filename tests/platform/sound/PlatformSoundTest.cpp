@@ -58,7 +58,7 @@ void UseMemoryFiles() {
 constexpr unsigned int kEffectMode = 0x80130;
 
 class PlatformSound : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     g_files.clear();
     g_opened.clear();

@@ -23,11 +23,11 @@ bool WriteBytes(const std::string& path, const Bytes& bytes);
 
 // Milliseconds since construction, on a monotonic clock.
 class Stopwatch {
- public:
+public:
   Stopwatch();
   int ElapsedMs() const;
 
- private:
+private:
   long long startNs_;
 };
 void WaitMs(int ms);
@@ -43,7 +43,7 @@ constexpr int kMixLatencyMs = 120;
 // is named after the running test and removed again at destruction. Construct
 // before the sound layer opens its device.
 class DiskAudioCapture {
- public:
+public:
   // The device format the sound layer opens: 44.1 kHz, 16-bit, stereo.
   static constexpr int kBytesPerSecond = 44100 * 4;
 
@@ -71,7 +71,7 @@ class DiskAudioCapture {
   // mixed after the change is silent.
   ::testing::AssertionResult SoundThenSilence(int changedAt) const;
 
- private:
+private:
   Bytes Read() const;
   std::string path_;
   Stopwatch clock_;
