@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,6 +207,13 @@ TEST_F(DisplayTest, TheCloseButtonArrivesAsWmClose) {
   OpenWindow();
   Settle();
   display.RequestClose(xid);
+  ASSERT_TRUE(WaitForMessage(WM_CLOSE, 0, 0));
+}
+
+TEST_F(DisplayTest, ATerminateSignalClosesTheWindowThroughWmClose) {
+  OpenWindow();
+  Settle();
+  std::raise(SIGTERM);
   ASSERT_TRUE(WaitForMessage(WM_CLOSE, 0, 0));
 }
 

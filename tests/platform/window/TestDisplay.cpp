@@ -85,7 +85,22 @@ bool CTestDisplay::WaitForSelection(const char* name) {
 bool CTestDisplay::StartWindowManager() {
   const char* argv[] = {"openbox", "--sm-disable", nullptr};
   windowManager_ = Spawn(argv);
-  return WaitForSelection("WM_S0");
+  if (!WaitForSelection("WM_S0")) return false;
+  // Owning the selection is not yet managing windows: a window mapped during
+  // the manager's start-up is left unmapped (and SDL waits for its map
+  // forever). Ready is when a window of ours gets framed; until then each
+  // probe window is thrown away and another tried.
+  Display* d = Dpy(probe_);
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(d, w);
+    XSync(d, False);
+    const bool framed = WaitUntil([&] { return Reparented(w) && Viewable(w); }, 250);
+    XDestroyWindow(d, w);
+    XSync(d, False);
+    if (framed) return true;
+  }
+  return false;
 }
 
 bool CTestDisplay::StartTrayManager() {
