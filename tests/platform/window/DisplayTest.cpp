@@ -313,6 +313,13 @@ TEST_F(DisplayTest, TrayManagerDocksTheIconAndItsClicksComeBack) {
   NOTIFYICONDATAA d;
   const unsigned long icon = OpenWindowWithDockedIcon(&d);
   ASSERT_NE(icon, 0u) << "the tray manager did not take the icon";
+  // It shows the picture: the bricks' colours, not just the ground.
+  EXPECT_TRUE(WaitUntil([&] {
+    Pump();
+    int coloured = 0;
+    for (unsigned long p : display.Pixels(icon)) coloured += p != 0x303030 && p != 0;
+    return coloured >= 16;
+  }));
 
   ShowWindow(hwnd, SW_HIDE);
   ASSERT_TRUE(WaitUntil([&] { Pump(); return !display.Viewable(xid); }));

@@ -1,6 +1,7 @@
 #include "TestDisplay.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -205,5 +206,18 @@ std::vector<unsigned long> CTestDisplay::CardinalProperty(unsigned long window, 
     out.assign(values, values + count);
   }
   if (data) XFree(data);
+  return out;
+}
+
+std::vector<unsigned long> CTestDisplay::Pixels(unsigned long window) {
+  std::vector<unsigned long> out;
+  int w = 0, h = 0;
+  if (!Viewable(window) || !Size(window, &w, &h)) return out;
+  XImage* image = XGetImage(Dpy(probe_), window, 0, 0, w, h, AllPlanes, ZPixmap);
+  if (!image) return out;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) out.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+  }
+  XDestroyImage(image);
   return out;
 }

@@ -32,6 +32,8 @@ class CTestDisplay {
   bool Viewable(unsigned long window);
   bool Size(unsigned long window, int* width, int* height);
   bool Reparented(unsigned long window);
+  // The pixels (0xRRGGBB) a window shows now; empty when it cannot be read.
+  std::vector<unsigned long> Pixels(unsigned long window);
   // A 32-bit property of a window (such as _NET_WM_ICON), empty when absent.
   std::vector<unsigned long> CardinalProperty(unsigned long window, const char* name);
 
