@@ -1,8 +1,9 @@
 """Checks of the generated data tree (run by CTest with Z7_RESOURCES and Z7_SOURCE set).
 
-The game's own readers land separately; these tests read the formats the way
-those readers are specified to: Targa rows in file order, sprite v from the
-picture's top, glyph v from its bottom, glyph lines parsed as "%c = %u %u %u %u".
+These tests read the formats the way the game's readers do: Targa rows turned
+over on loading (the file's first row becomes the image's last), sprite v from
+the image's top, glyph v from its bottom, glyph lines parsed as
+"%c = %u %u %u %u".
 """
 
 import io
@@ -59,12 +60,13 @@ def find(rel):
 
 
 def targa_rows(data):
+    """Image rows as the texture reader hands them over: the file's rows turned over."""
     kind, = struct.unpack_from("<B", data, 2)
     w, h, depth = struct.unpack_from("<HHB", data, 12)
     assert data[0] == 0 and data[1] == 0 and kind == 2 and depth == 32, "not type 2, 32 bit"
     assert len(data) >= 18 + w * h * 4, "short pixel data"
     rows = [data[18 + y * w * 4:18 + (y + 1) * w * 4] for y in range(h)]
-    return w, h, rows
+    return w, h, rows[::-1]
 
 
 def texel(rows, x, y):

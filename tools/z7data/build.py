@@ -19,17 +19,17 @@ def fonts_by_name():
 
 def textures(fonts):
     return {
-        "textures/Z7_Main.tga": targa(skin.main_skin(fonts), top_first=True),
-        "textures/Z7_Highscore.tga": targa(skin.highscore_panel(fonts), top_first=True),
-        "textures/QMLogo.tga": targa(skin.logo(fonts), top_first=True),
-        "textures/QMDummy.tga": targa(skin.dummy(), top_first=True),
+        "textures/Z7_Main.tga": targa(skin.main_skin(fonts), top_first=False),
+        "textures/Z7_Highscore.tga": targa(skin.highscore_panel(fonts), top_first=False),
+        "textures/QMLogo.tga": targa(skin.logo(fonts), top_first=False),
+        "textures/QMDummy.tga": targa(skin.dummy(), top_first=False),
     }
 
 
 def font_files(fonts):
     out = {}
     for name, font in fonts.items():
-        out["fonts/%s.tga" % name] = targa(font.picture, top_first=False)
+        out["fonts/%s.tga" % name] = targa(font.picture, top_first=True)
         out["fonts/%s.fnt" % name] = font.fnt()
     return out
 

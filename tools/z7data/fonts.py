@@ -1,10 +1,11 @@
 """The three bitmap fonts: glyph designs, the glyph picture and its ".fnt" file.
 
 A glyph cell is the ink plus a one-pixel drop shadow to the right and below;
-the cell width is also the pen advance. Glyph pictures are written bottom row
-first: the engine reads a Targa in file order and measures a glyph's v from
-the picture's bottom, so this keeps glyphs upright; the ".fnt" y is then the
-glyph's top row counted from the top of the upright picture.
+the cell width is also the pen advance. The texture reader turns a Targa's
+rows over (the file's first row becomes the image's last) and the font loader
+measures a glyph's v from the image's bottom, so glyph pictures are written
+top row first: glyphs then stand upright, and the ".fnt" y is the glyph's top
+row counted from the top of the picture.
 """
 
 from .image import Canvas

@@ -116,9 +116,10 @@ def _rgba(c):
 def targa(canvas, top_first):
     """Uncompressed 32-bit true-colour Targa (type 2).
 
-    The engine's reader keeps the file's row order and ignores the origin bit,
-    so the row order is chosen per picture; the origin bit is still set
-    truthfully so that ordinary viewers show the picture upright.
+    The engine's texture reader ignores the origin bit and turns the file's rows
+    over, so the row order is chosen per picture (sprite pictures bottom row
+    first, glyph pictures top row first); the origin bit is still set
+    truthfully so that ordinary viewers show every picture upright.
     """
     header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0,
                          canvas.w, canvas.h, 32, 8 | (0x20 if top_first else 0))

@@ -1,7 +1,7 @@
 """PNG previews: every picture, and whole screens composed the way the game draws them.
 
 The composition reads the generated files back as the engine does (Targa rows
-in file order, sprite v from the top, glyph v from the bottom), so an upside-down
+turned over, sprite v from the top, glyph v from the bottom), so an upside-down
 picture or a misplaced glyph shows here.
 """
 
@@ -14,7 +14,8 @@ CLEAR = (44, 22, 22)
 
 class Texture:
     def __init__(self, data):
-        self.w, self.h, _, self.rows = read_targa(data)
+        self.w, self.h, _, rows = read_targa(data)
+        self.rows = rows[::-1]          # the texture reader's upside-down load
 
     def sample(self, u, v):
         x = min(self.w - 1, max(0, int(u * self.w)))
@@ -237,7 +238,7 @@ def pictures(files):
     for name in ("Kerid5", "KeridN17", "KeridN7"):
         tex = Texture(files["fonts/%s.tga" % name])
         c = Canvas(256, 256)
-        for y in range(256):        # shown upright: the file holds the bottom row first
+        for y in range(256):        # glyph images lie upside down once loaded
             c.px[y * 1024:(y + 1) * 1024] = tex.rows[255 - y]
         out["font_%s.png" % name] = png(scaled(c, 3), background=(0, 96, 160))
     page1, page2 = intro_screens(files)
