@@ -1,11 +1,13 @@
 // Text on the real renderer and OpenGL (Mesa's software renderer under Xvfb):
 // a small test font is drawn, read back from the back buffer, and must be
 // upright, in the colour set, at the place asked for. The GUI's tooltip is
-// checked the same way.
+// checked the same way, and the game's own small font is drawn upright.
 #include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,33 @@ TEST_F(DisplayFontTest, TooltipIsADarkBoxWithWhiteText) {
     if (x < 110 || x >= 123 || y < 93 || y >= 101) return black;
     return InkF(x - 110, y - 93) || InkB(x - 118, y - 93) ? white : grey;
   });
+}
+
+// The game's own small font, as generated: its T must stand on its stem.
+TEST_F(DisplayFontTest, GameFontIsUpright) {
+  for (const char* file : {"fonts/Kerid5.fnt", "fonts/Kerid5.tga"}) {
+    std::ifstream in(std::string(Z7_TEST_RESOURCES_DIR) + file, std::ios::binary);
+    ASSERT_TRUE(in.good()) << file;
+    drive_.Put(file, std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  CQMBitmapFont kerid5;
+  ASSERT_EQ(kerid5.Load(renderer_, &drive_, "fonts/", "Kerid5"), QM_OK);
+  BeginFrame();
+  kerid5.SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+  kerid5.DrawText(100, 100, "T");
+  kerid5.Flush(false);
+  EndFrame();
+  const std::vector<Rgb> image = BackBuffer();
+  const char* const design[] = {"###.", ".#..", ".#..", ".#..", ".#..", "...."};
+  int wrong = 0;
+  for (int dy = -2; dy < 8; ++dy)
+    for (int dx = -2; dx < 6; ++dx) {
+      const bool ink = dy >= 0 && dy < 6 && dx >= 0 && dx < 4 && design[dy][dx] == '#';
+      const Rgb p = image[(100 + dy) * kWidth + 100 + dx];
+      const bool bright = p.r > 200 && p.g > 200 && p.b > 200;
+      if (bright != ink && ++wrong < 6) ADD_FAILURE() << "pixel (" << dx << ", " << dy << ") " << (ink ? "dark" : "bright");
+    }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
