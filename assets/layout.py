@@ -65,6 +65,12 @@ TIME_X, TIME_Y = 193, 162                         # KeridN7
 MUSIC_VOL_X, MUSIC_VOL_Y = 39, 102                # KeridN7
 SOUND_VOL_X, SOUND_VOL_Y = 39, 129                # KeridN7
 
+# Colours (RGB, 0..1) that suit the skin: the counters' digits, the level
+# number and the line strokes on the dark displays.
+COUNTER_COLOUR = (1.0, 1.0, 1.0)
+LEVEL_COLOUR = (1.0, 0.84, 0.43)
+STROKE_COLOUR = (1.0, 0.71, 0.30)
+
 # Control-bar buttons: name -> (screen rectangle, kind, image set).
 # Kinds: "image" (normal, hover, pressed) or "toggle" (normal, normal-on,
 # hover, hover-on, pressed, pressed-on).  The image set names the icon.

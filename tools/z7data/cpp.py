@@ -50,6 +50,12 @@ def layout_header():
     out += ["inline constexpr int32_t %s = %d;\n" % kv for kv in consts]
     out.append("inline constexpr float kLevelCentreX = %.1ff;\n" % L.LEVEL_CX)
     out.append("inline constexpr float kLevelCentreY = %.1ff;\n\n" % L.LEVEL_CY)
+    out.append("// Colours that suit the skin (red, green, blue, alpha).\n")
+    out.append("struct SColour {\n  float r, g, b, a;\n};\n\n")
+    for name, rgb in (("kCounterColour", L.COUNTER_COLOUR), ("kLevelColour", L.LEVEL_COLOUR),
+                      ("kStrokeColour", L.STROKE_COLOUR)):
+        out.append("inline constexpr SColour %s = {%.2ff, %.2ff, %.2ff, 1.0f};\n" % ((name,) + rgb))
+    out.append("\n")
 
     out.append("// Control-bar buttons in the control panel's order. Images: normal, hover,\n"
                "// pressed for image buttons; normal, normal-on, hover, hover-on, pressed,\n"

@@ -90,16 +90,17 @@ class Screen:
 
     def counters(self, score, level, lines, ms, music=0.7, sound=1.0):
         x = L.SCORE_X + 13 * ((score < 1000) + (score < 100) + (score < 10))
-        self.text("KeridN17", x, L.SCORE_Y, "%d" % score)
+        counter = _rgb(L.COUNTER_COLOUR)
+        self.text("KeridN17", x, L.SCORE_Y, "%d" % score, counter)
         w, h = self.fonts["KeridN17"].measure("1"), 17
         self.text("KeridN17", int(L.LEVEL_CX - w / 2), int(L.LEVEL_CY - h / 2), "%d" % level,
-                  (255, 214, 110))
+                  _rgb(L.LEVEL_COLOUR))
         for n in range(lines):
             blk, rest = divmod(n, 30)
             col, row = divmod(rest, 10)
             x = L.LINES_X + col * L.LINES_COL_STEP
             y = L.LINES_Y + blk * L.LINES_BLOCK_STEP - row * L.LINES_RISE
-            self.c.hline(x, x + L.LINES_STROKE - 1, y, (255, 196, 90))
+            self.c.hline(x, x + L.LINES_STROKE - 1, y, _rgb(L.STROKE_COLOUR))
         self.text("KeridN7", L.TIME_X, L.TIME_Y, clock(ms))
         for v, (x, y) in ((music, (L.MUSIC_VOL_X, L.MUSIC_VOL_Y)), (sound, (L.SOUND_VOL_X, L.SOUND_VOL_Y))):
             n = int((v + 0.05) * 10)
@@ -126,6 +127,10 @@ class Screen:
             self.text("KeridN7", hx + 50, hy + 60 * s + 34, "%.2d" % lines)
             x = hx + 50 + 5 * ((score < 1000) + (score < 100) + (score < 10))
             self.text("KeridN7", x, hy + 60 * s + 44, "%d" % score)
+
+
+def _rgb(colour):
+    return tuple(round(v * 255) for v in colour)
 
 
 def clock(ms):
@@ -241,6 +246,9 @@ def pictures(files):
         for y in range(256):        # glyph images lie upside down once loaded
             c.px[y * 1024:(y + 1) * 1024] = tex.rows[255 - y]
         out["font_%s.png" % name] = png(scaled(c, 3), background=(0, 96, 160))
+    from .skin import icon
+    for size in (16, 32):
+        out["icon_%d.png" % size] = png(scaled(icon(size), 8), background=(200, 200, 200))
     page1, page2 = intro_screens(files)
     screens = {
         "screen_play": play_screen(files), "screen_menu": menu_screen(files),

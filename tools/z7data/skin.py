@@ -245,24 +245,42 @@ def highscore_panel(fonts):
 
 
 def logo(fonts):
-    """The intro logo: one texel per screen pixel, drawn over the whole screen."""
+    """The intro logo: one texel per screen pixel, drawn over the whole screen.
+
+    Everything sits above the credit lines (y 95 on) or in the free column
+    between them, so the lines never cross the picture.
+    """
     k5 = fonts["Kerid5"]
     c = Canvas(256, 256, BG)
     z = ("####", "...#", "..#.", ".#..", "####")
     seven = ("####", "...#", "..#.", ".#..", ".#..")
-    cell = 9
-    x0 = (256 - 9 * cell) // 2
-    for r in range(5):
-        for col in range(4):
-            if z[r][col] == '#':
-                block(c, x0 + col * cell, 10 + r * cell, L.BLOCK_COLOURS[4], size=8)
-            if seven[r][col] == '#':
-                block(c, x0 + (5 + col) * cell, 10 + r * cell, L.BLOCK_COLOURS[0], size=8)
+    cell = 10
+    x0, y0 = (256 - 9 * cell) // 2, 6
+    for shadow in (True, False):
+        for r in range(5):
+            for col in range(4):
+                for grid, colour, ox in ((z, L.BLOCK_COLOURS[4], 0), (seven, L.BLOCK_COLOURS[0], 5)):
+                    if grid[r][col] != '#':
+                        continue
+                    x, y = x0 + (ox + col) * cell, y0 + r * cell
+                    if shadow:
+                        c.fill(x + 2, y + 2, cell, cell, (22, 9, 9))
+                    else:
+                        block(c, x, y, colour)
     big = Canvas(256, 16)
     width = draw_text(big, k5, 0, 0, "ZUVED", (255, 214, 150))
-    c.blit(big, 0, 0, width, 6, (256 - width * 3) // 2, 60, scale=3)
+    c.blit(big, 0, 0, width, 6, (256 - width * 3) // 2 + 2, 61, scale=3)
     c.hline(78, 177, 82, (120, 60, 50))
+    c.hline(78, 177, 83, (30, 12, 12))
     label(c, k5, L.LOGO_TEXT, 128, 86, (200, 160, 130))
+    # Three bricks tumbling down the free column, fading into the background.
+    for shape, colour, x, y, dim in (((".#.", "###"), 6, 116, 108, 0.8),
+                                     ((".##", "##."), 3, 121, 140, 0.6),
+                                     (("#..", "###"), 5, 114, 172, 0.45)):
+        for r, row in enumerate(shape):
+            for col, ch in enumerate(row):
+                if ch == '#':
+                    block(c, x + col * 9, y + r * 9, shade(L.BLOCK_COLOURS[colour], dim), size=8)
     return c
 
 
