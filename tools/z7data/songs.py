@@ -60,9 +60,10 @@ def _cycle(partials, length=CYCLE, cycles=1):
     return _normalise(out)
 
 
-def lead_instrument():
-    # A bright pulse of a quarter duty, band-limited.
-    partials = [(n, math.sin(math.pi * n / 4) / n, 0.0) for n in range(1, 13)]
+def lead_instrument(duty=0.25):
+    """A band-limited pulse; its duty gives each tune's lead its own colour
+    (an eighth is thin and nasal, a quarter bright, a half hollow)."""
+    partials = [(n, math.sin(math.pi * n * duty) / n, 0.0) for n in range(1, 13)]
     return xm.Instrument("pulse lead", _cycle(partials), loop=(0, CYCLE),
                          envelope=[(0, 0), (2, 64), (10, 46), (40, 40)], sustain=3,
                          fadeout=1600, vibrato=(0, 40, 3, 20))
@@ -144,15 +145,18 @@ def hat_instrument():
     return xm.Instrument("hat", _normalise(out, 0.98), relnote=12)
 
 
-_INSTRUMENTS = None
+_INSTRUMENTS = {}
 
 
-def instruments():
-    global _INSTRUMENTS
-    if _INSTRUMENTS is None:
-        _INSTRUMENTS = [lead_instrument(), bass_instrument(), arp_instrument(), pad_instrument(),
-                        kick_instrument(), snare_instrument(), hat_instrument(), bell_instrument()]
-    return _INSTRUMENTS
+def instruments(duty=0.25):
+    """The eight instruments of a tune; only the lead's duty differs between tunes."""
+    if not _INSTRUMENTS:
+        _INSTRUMENTS["rest"] = [bass_instrument(), arp_instrument(), pad_instrument(),
+                                kick_instrument(), snare_instrument(), hat_instrument(),
+                                bell_instrument()]
+    if duty not in _INSTRUMENTS:
+        _INSTRUMENTS[duty] = lead_instrument(duty)
+    return [_INSTRUMENTS[duty]] + _INSTRUMENTS["rest"]
 
 
 # ---------------------------------------------------------------- composition
@@ -342,31 +346,30 @@ def intro_patterns(s):
 
 # Degrees are 0-based steps of the song's scale: 0 = i, 5 = VI, and so on.
 TUNES = [
-    # name, root, mode, chords, second chords, bpm, energy, seed
-    ("menu", 57, "minor", (0, 5, 2, 6), (3, 0, 4, 4), 112, 0.35, 11),
-    ("stage1", 52, "minor", (0, 5, 6, 0), (3, 5, 4, 4), 100, 0.25, 21),
-    ("stage2", 55, "major", (0, 4, 5, 3), (1, 4, 0, 4), 108, 0.35, 34),
-    ("stage3", 57, "minor", (0, 3, 5, 4), (5, 6, 0, 4), 116, 0.45, 47),
-    ("stage4", 50, "dorian", (0, 3, 0, 6), (2, 3, 4, 3), 124, 0.55, 58),
-    ("stage5", 48, "minor", (0, 6, 5, 4), (3, 4, 5, 6), 132, 0.62, 69),
-    ("stage6", 54, "minor", (0, 5, 3, 4), (5, 6, 0, 0), 140, 0.7, 73),
-    ("stage7", 47, "minor", (0, 2, 6, 5), (3, 4, 0, 6), 148, 0.78, 85),
-    ("stage8", 52, "harmonic", (0, 5, 3, 4), (0, 3, 5, 4), 156, 0.88, 92),
-    ("stage9", 57, "minor", (0, 6, 5, 6), (3, 4, 5, 4), 165, 1.0, 103),
+    # name, root, mode, chords, second chords, bpm, energy, seed, lead duty
+    ("menu", 57, "minor", (0, 5, 2, 6), (3, 0, 4, 4), 112, 0.35, 11, 0.25),
+    ("stage1", 52, "minor", (0, 5, 6, 0), (3, 5, 4, 4), 100, 0.25, 21, 0.5),
+    ("stage2", 55, "major", (0, 4, 5, 3), (1, 4, 0, 4), 108, 0.35, 34, 0.25),
+    ("stage3", 57, "minor", (0, 3, 5, 4), (5, 6, 0, 4), 116, 0.45, 47, 0.125),
+    ("stage4", 50, "dorian", (0, 3, 0, 6), (2, 3, 4, 3), 124, 0.55, 58, 0.5),
+    ("stage5", 48, "minor", (0, 6, 5, 4), (3, 4, 5, 6), 132, 0.62, 69, 0.25),
+    ("stage6", 54, "minor", (0, 5, 3, 4), (5, 6, 0, 0), 140, 0.7, 73, 0.125),
+    ("stage7", 47, "minor", (0, 2, 6, 5), (3, 4, 0, 6), 148, 0.78, 85, 0.5),
+    ("stage8", 52, "harmonic", (0, 5, 3, 4), (0, 3, 5, 4), 156, 0.88, 92, 0.25),
+    ("stage9", 57, "minor", (0, 6, 5, 6), (3, 4, 5, 4), 165, 1.0, 103, 0.125),
 ]
 
 
 def modules():
     out = {}
-    insts = instruments()
-    for name, root, mode, chords, chords_b, bpm, energy, seed in TUNES:
+    for name, root, mode, chords, chords_b, bpm, energy, seed, duty in TUNES:
         s = Song(name, root, mode, chords, chords_b, bpm, energy, seed,
                  lead=I_BELL if name == "menu" else I_LEAD)
         pats = compose(s)
-        out[name] = xm.Module(name, CHANNELS, 6, bpm, pats, list(s.form), insts)
+        out[name] = xm.Module(name, CHANNELS, 6, bpm, pats, list(s.form), instruments(duty))
     s = Song("intro", 50, "minor", (0, 5, 2, 6), (3, 0, 4, 4), 84, 0.1, 7, drums=False,
              lead=I_BELL)
-    out["intro"] = xm.Module("intro", CHANNELS, 6, 84, intro_patterns(s), [0, 1, 2, 2], insts)
+    out["intro"] = xm.Module("intro", CHANNELS, 6, 84, intro_patterns(s), [0, 1, 2, 2], instruments())
     return out
 
 
