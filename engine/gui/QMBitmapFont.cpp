@@ -11,7 +11,9 @@
 
 CQMBitmapFont::CQMBitmapFont() = default;
 
-CQMBitmapFont::~CQMBitmapFont() { Release(); }
+CQMBitmapFont::~CQMBitmapFont() {
+  Release();
+}
 
 std::uint8_t CQMBitmapFont::GlyphIndex(char c) {
   // The glyph files describe ASCII only; every byte above it shows as '8'.
@@ -91,11 +93,13 @@ void CQMBitmapFont::Release() {
   count_ = 0;
   if (!renderer_) return;
   if (material_ != -1) {
-    if (IQMRCMaterialContainer* materials = renderer_->GetMaterialContainer()) materials->ReleaseMaterial(material_);
+    if (IQMRCMaterialContainer* materials = renderer_->GetMaterialContainer())
+      materials->ReleaseMaterial(material_);
     material_ = -1;
   }
   if (texture_ != -1) {
-    if (IQMRCTextureContainer* textures = renderer_->GetTextureContainer()) textures->ReleaseTexture(texture_);
+    if (IQMRCTextureContainer* textures = renderer_->GetTextureContainer())
+      textures->ReleaseTexture(texture_);
     texture_ = -1;
   }
   renderer_->Release();
@@ -177,7 +181,8 @@ void CQMBitmapFont::Flush(bool keepState) {
     textures->BindTexture(1, -1);
   }
   if (!keepState) {
-    if (IQMRCMaterialContainer* materials = renderer_->GetMaterialContainer()) materials->ApplyMaterial(material_);
+    if (IQMRCMaterialContainer* materials = renderer_->GetMaterialContainer())
+      materials->ApplyMaterial(material_);
     renderer_->SetRenderState(QMRC_RS_BLENDMODESRC, QMRC_BLEND_SRCALPHA);
     renderer_->SetRenderState(QMRC_RS_BLENDMODEDST, QMRC_BLEND_INVSRCALPHA);
     renderer_->SetRenderState(QMRC_RS_BLENDENABLE, 1);

@@ -33,10 +33,10 @@ struct SQMGlyph {
 };
 
 class CQMBitmapFont final : public IQMFont {
-public:
+ public:
   static constexpr std::uint32_t kBatchVertices = 300;  // 50 glyphs of two triangles
   static constexpr std::int32_t kVertexFormat = 9;
-  static constexpr int kTextBufferSize = 256;           // formatted text, terminator included
+  static constexpr int kTextBufferSize = 256;  // formatted text, terminator included
   static constexpr int kMaxGlyphLines = 256;
   static constexpr float kTextureSize = 256.0f;
 
@@ -73,7 +73,7 @@ public:
   std::uint32_t GetPendingVertices() const { return count_; }
   SQMGlyph GetGlyph(std::uint8_t code) const;
 
-private:
+ private:
   static std::uint8_t GlyphIndex(char c);
 
   struct SPosition {

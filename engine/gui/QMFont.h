@@ -10,14 +10,14 @@
 #include "engine/gui/QMGUISize.h"
 
 class IQMFont {
-public:
+ public:
   virtual void SetColor(const SQMRCColorRGBf& color) = 0;
   // (x, y): top-left of the first glyph, in logical-screen pixels.
   QM_PRINTF_FORMAT(4, 5) virtual void DrawText(std::int32_t x, std::int32_t y, const char* format, ...) = 0;
   // The text as drawn, unformatted.
   virtual CQMSize MeasureText(const CQMString&) { return {}; }
 
-protected:
+ protected:
   // Fonts are destroyed through their concrete type.
   ~IQMFont() = default;
 };

@@ -1,6 +1,7 @@
 #include "engine/gui/QMGUIControl.h"
 
-CQMGUIControl::CQMGUIControl(CQMGUIElement* parent, std::int32_t id, const CQMMath_Rectagle& rect, bool visible)
+CQMGUIControl::CQMGUIControl(CQMGUIElement* parent, std::int32_t id, const CQMMath_Rectagle& rect,
+                             bool visible)
     : CQMGUIChildElement(parent, id, rect.x, rect.y, rect.width, rect.height, visible) {}
 
 void CQMGUIControl::Notify(std::int32_t code) {

@@ -14,7 +14,7 @@ constexpr std::int32_t QMGUI_STATE_HOVER = 1;
 constexpr std::int32_t QMGUI_STATE_PRESSED = 2;
 
 class CQMGUIControl : public CQMGUIChildElement {
-public:
+ public:
   CQMGUIControl(CQMGUIElement* parent, std::int32_t id, const CQMMath_Rectagle& rect, bool visible);
 
   // Notifications reach the owner synchronously, from inside this call.
@@ -25,7 +25,7 @@ public:
   CQMPosition GetLastPosition() const { return last_; }
   CQMPosition GetPressPosition() const { return press_; }
 
-protected:
+ protected:
   void Notify(std::int32_t code);
 
   std::int32_t state_ = QMGUI_STATE_NORMAL;

@@ -30,7 +30,9 @@ CQMGUIDesktop::~CQMGUIDesktop() {
   if (materials_ && tooltipMaterial_ != -1) materials_->ReleaseMaterial(tooltipMaterial_);
 }
 
-bool CQMGUIDesktop::AddWindow(CQMGUIElement* window) { return windows_.AddHead(window); }
+bool CQMGUIDesktop::AddWindow(CQMGUIElement* window) {
+  return windows_.AddHead(window);
+}
 
 void CQMGUIDesktop::Send(CQMGUIElement* element, std::int32_t type, std::int32_t x, std::int32_t y) {
   CQMGUIMouseEvent e(type, x, y);

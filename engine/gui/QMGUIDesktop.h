@@ -17,7 +17,7 @@ class IQMRender;
 class IQMRCMaterialContainer;
 
 class CQMGUIDesktop {
-public:
+ public:
   // Milliseconds the pointer must rest before the tooltip shows; resting
   // exactly this long is not enough.
   static constexpr DWORD kTooltipDelay = 2000;
@@ -53,7 +53,7 @@ public:
   // The last pointer position in screen pixels.
   CQMPosition GetLastMouse() const { return {lastMouse_.x, lastMouse_.y}; }
 
-private:
+ private:
   void OnMouseMove(CQMPosition p);
   void FindTarget(CQMGUIElement* element, CQMPosition q);
   void Send(CQMGUIElement* element, std::int32_t type, std::int32_t x = 0, std::int32_t y = 0);

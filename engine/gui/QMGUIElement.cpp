@@ -32,7 +32,9 @@ CQMPosition CQMGUIElement::GetAbsolutePosition() const {
   return p;
 }
 
-bool CQMGUIElement::AddChild(CQMGUIElement* child) { return children_.AddTail(child); }
+bool CQMGUIElement::AddChild(CQMGUIElement* child) {
+  return children_.AddTail(child);
+}
 
 void CQMGUIElement::SetCapture(bool on) {
   if (desktop_) desktop_->SetCapture(this, on);

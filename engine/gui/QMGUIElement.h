@@ -15,9 +15,9 @@ class CQMGUIDesktop;
 class IQMRender;
 
 class CQMGUIElement {
-public:
-  CQMGUIElement(CQMGUIDesktop* desktop, CQMGUIElement* parent, std::int32_t id, std::int32_t x, std::int32_t y,
-                std::int32_t width, std::int32_t height, bool visible);
+ public:
+  CQMGUIElement(CQMGUIDesktop* desktop, CQMGUIElement* parent, std::int32_t id, std::int32_t x,
+                std::int32_t y, std::int32_t width, std::int32_t height, bool visible);
   CQMGUIElement(const CQMGUIElement&) = delete;
   CQMGUIElement& operator=(const CQMGUIElement&) = delete;
 
@@ -65,7 +65,7 @@ public:
   const CQMString& GetTooltip() const { return tooltip_; }
   void SetTooltip(const CQMString& text) { tooltip_ = text; }
 
-protected:
+ protected:
   CQMGUIDesktop* desktop_;
   CQMGUIElement* parent_;
   CQMGUIElementList children_;
@@ -81,19 +81,20 @@ protected:
 // An element inside another. Its notifications go to its owner, the parent
 // given at construction. The creator adds it to the parent with AddChild.
 class CQMGUIChildElement : public CQMGUIElement {
-public:
-  CQMGUIChildElement(CQMGUIElement* parent, std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t width,
-                     std::int32_t height, bool visible);
+ public:
+  CQMGUIChildElement(CQMGUIElement* parent, std::int32_t id, std::int32_t x, std::int32_t y,
+                     std::int32_t width, std::int32_t height, bool visible);
 
   CQMGUIElement* GetOwner() const { return owner_; }
 
-protected:
+ protected:
   CQMGUIElement* owner_;
 };
 
 // A top-level element: registers itself with the desktop, starts hidden, and
 // receives the notifications of the controls it owns in its HandleEvent.
 class CQMGUIWindow : public CQMGUIElement {
-public:
-  CQMGUIWindow(CQMGUIDesktop* desktop, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+ public:
+  CQMGUIWindow(CQMGUIDesktop* desktop, std::int32_t x, std::int32_t y, std::int32_t width,
+               std::int32_t height);
 };

@@ -14,7 +14,7 @@ struct SQMGUIElementNode {
 };
 
 class CQMGUIElementList {
-public:
+ public:
   CQMGUIElementList() = default;
   ~CQMGUIElementList();
   CQMGUIElementList(const CQMGUIElementList&) = delete;
@@ -28,7 +28,7 @@ public:
   const SQMGUIElementNode* GetTail() const { return tail_; }
   std::int32_t GetCount() const { return count_; }
 
-private:
+ private:
   SQMGUIElementNode* head_ = nullptr;
   SQMGUIElementNode* tail_ = nullptr;
   std::int32_t count_ = 0;

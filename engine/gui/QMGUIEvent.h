@@ -15,13 +15,13 @@ constexpr std::int32_t QMGUI_EVENT_UP = 8;
 constexpr std::int32_t QMGUI_EVENT_NOTIFY = 16;
 
 // Notification codes a control sends its owner.
-constexpr std::int32_t QMGUI_NOTIFY_ENTERED = 3;   // pointer came onto the control, not while pressed
-constexpr std::int32_t QMGUI_NOTIFY_CLICKED = 18;  // released over the control it was pressed on
-constexpr std::int32_t QMGUI_NOTIFY_RELEASED = 19; // every release of a press, after 18
-constexpr std::int32_t QMGUI_NOTIFY_DRAGGED = 20;  // moved while pressed
+constexpr std::int32_t QMGUI_NOTIFY_ENTERED = 3;    // pointer came onto the control, not while pressed
+constexpr std::int32_t QMGUI_NOTIFY_CLICKED = 18;   // released over the control it was pressed on
+constexpr std::int32_t QMGUI_NOTIFY_RELEASED = 19;  // every release of a press, after 18
+constexpr std::int32_t QMGUI_NOTIFY_DRAGGED = 20;   // moved while pressed
 
 class CQMGUIEvent {
-public:
+ public:
   explicit CQMGUIEvent(std::int32_t t) : type(t) {}
   virtual ~CQMGUIEvent() = default;
   CQMGUIEvent(const CQMGUIEvent&) = default;
@@ -34,7 +34,7 @@ public:
 // element's own top-left corner for an element. Enter, leave, down and up
 // carry none that mean anything.
 class CQMGUIMouseEvent : public CQMGUIEvent {
-public:
+ public:
   CQMGUIMouseEvent(std::int32_t t, std::int32_t px, std::int32_t py) : CQMGUIEvent(t), x(px), y(py) {}
 
   std::int32_t x;
@@ -42,17 +42,18 @@ public:
 };
 
 class CQMGUINotification : public CQMGUIEvent {
-public:
-  CQMGUINotification(std::int32_t c, std::int32_t sender) : CQMGUIEvent(QMGUI_EVENT_NOTIFY), code(c), id(sender) {}
+ public:
+  CQMGUINotification(std::int32_t c, std::int32_t sender)
+      : CQMGUIEvent(QMGUI_EVENT_NOTIFY), code(c), id(sender) {}
 
   std::int32_t code;
   std::int32_t id;  // of the sending element
 };
 
 class CQMGUIDragNotification : public CQMGUINotification {
-public:
-  CQMGUIDragNotification(std::int32_t c, std::int32_t sender, std::int32_t cx, std::int32_t cy, std::int32_t px,
-                         std::int32_t py)
+ public:
+  CQMGUIDragNotification(std::int32_t c, std::int32_t sender, std::int32_t cx, std::int32_t cy,
+                         std::int32_t px, std::int32_t py)
       : CQMGUINotification(c, sender), x(cx), y(cy), previousX(px), previousY(py) {}
 
   std::int32_t x;

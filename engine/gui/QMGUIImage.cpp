@@ -12,7 +12,8 @@ SQMGUIImageCoordinates QMGUIImageCoordinates(IQMRCTextureContainer* textures, st
   const float h = static_cast<float>(textures->GetTextureHeight(texture));
   if (w <= 0.0f || h <= 0.0f) return c;
   c.topLeft = {(image.x + 0.5f) / w, (image.y + 0.5f) / h};
-  c.bottomRight = {static_cast<float>(image.x + image.width) / w, static_cast<float>(image.y + image.height) / h};
+  c.bottomRight = {static_cast<float>(image.x + image.width) / w,
+                   static_cast<float>(image.y + image.height) / h};
   return c;
 }
 

@@ -20,7 +20,7 @@ struct SQMGUIImageButtonStyle {
 };
 
 class CQMGUIImageButton : public CQMGUIControl {
-public:
+ public:
   // The font is not owned. The texture container comes from the desktop's
   // renderer.
   CQMGUIImageButton(CQMGUIElement* parent, std::int32_t id, IQMFont* font, const CQMString& caption,
@@ -33,7 +33,7 @@ public:
   // 0 normal, 1 hover, 2 pressed.
   const SQMGUIImageCoordinates& GetCoordinates(int look) const { return coordinates_[look]; }
 
-protected:
+ protected:
   SQMGUIImageButtonStyle style_;
   SQMGUIImageCoordinates coordinates_[3];
   SQMRCColorRGBf captionColor_{1.0f, 1.0f, 1.0f, 1.0f};

@@ -2,8 +2,8 @@
 
 #include "engine/gui/QMFont.h"
 
-CQMGUITextButton::CQMGUITextButton(CQMGUIElement* parent, std::int32_t id, IQMFont* font, const CQMString& caption,
-                                   const CQMMath_Rectagle& rect, bool visible)
+CQMGUITextButton::CQMGUITextButton(CQMGUIElement* parent, std::int32_t id, IQMFont* font,
+                                   const CQMString& caption, const CQMMath_Rectagle& rect, bool visible)
     : CQMGUIControl(parent, id, rect, visible), caption_(caption), font_(font) {}
 
 SQMRCColorRGBf CQMGUITextButton::GetStateColor(std::int32_t state) {

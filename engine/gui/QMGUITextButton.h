@@ -13,7 +13,7 @@
 class IQMFont;
 
 class CQMGUITextButton : public CQMGUIControl {
-public:
+ public:
   // The font is not owned.
   CQMGUITextButton(CQMGUIElement* parent, std::int32_t id, IQMFont* font, const CQMString& caption,
                    const CQMMath_Rectagle& rect, bool visible);
@@ -25,7 +25,7 @@ public:
   static SQMRCColorRGBf GetStateColor(std::int32_t state);
   const CQMString& GetCaption() const { return caption_; }
 
-protected:
+ protected:
   CQMString caption_;
   IQMFont* font_;
 };

@@ -24,12 +24,18 @@ CQMGUIToggleButton::~CQMGUIToggleButton() {
 
 const SQMGUIImage& CQMGUIToggleButton::Image(int look) const {
   switch (look) {
-    case 0: return style_.normal;
-    case 1: return style_.normalOn;
-    case 2: return style_.hover;
-    case 3: return style_.hoverOn;
-    case 4: return style_.pressed;
-    default: return style_.pressedOn;
+    case 0:
+      return style_.normal;
+    case 1:
+      return style_.normalOn;
+    case 2:
+      return style_.hover;
+    case 3:
+      return style_.hoverOn;
+    case 4:
+      return style_.pressed;
+    default:
+      return style_.pressedOn;
   }
 }
 

@@ -24,7 +24,7 @@ struct SQMGUIToggleButtonStyle {
 };
 
 class CQMGUIToggleButton : public CQMGUIControl {
-public:
+ public:
   CQMGUIToggleButton(CQMGUIElement* parent, std::int32_t id, IQMFont* font, const CQMString& caption,
                      const CQMMath_Rectagle& rect, const SQMGUIToggleButtonStyle& style, bool visible);
   ~CQMGUIToggleButton() override;
@@ -37,7 +37,7 @@ public:
 
   bool on = false;
 
-protected:
+ protected:
   const SQMGUIImage& Image(int look) const;
 
   SQMGUIToggleButtonStyle style_;

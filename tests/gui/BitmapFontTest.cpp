@@ -20,11 +20,13 @@ const char* const kGlyphs =
     "  = 20 0 3 10\r\n";
 
 class BitmapFontTest : public ::testing::Test {
-protected:
+ protected:
   void PutFont(const std::string& text, const char* name = "Test.fnt") {
     drive.Put("fonts/", name, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   }
-  QMRESULT Load(CQMBitmapFont& f, const char* name = "Test") { return f.Load(&render, &drive, "fonts/", name); }
+  QMRESULT Load(CQMBitmapFont& f, const char* name = "Test") {
+    return f.Load(&render, &drive, "fonts/", name);
+  }
   // Loads kGlyphs and forgets the calls the load made.
   void LoadDefault() {
     PutFont(kGlyphs);
@@ -100,7 +102,8 @@ TEST_F(BitmapFontTest, LoadMakesTextureMaterialAndBatch) {
   for (const SQMRCColorRGBf& c : render.addedMaterials) {
     EXPECT_EQ(c.r + c.g + c.b + c.a, 4.0f);
   }
-  EXPECT_EQ(render.Take(), (std::vector<std::string>{"LoadTexture 0", "AddMaterial 0", "CreateVertexBufferSS 9 300"}));
+  EXPECT_EQ(render.Take(),
+            (std::vector<std::string>{"LoadTexture 0", "AddMaterial 0", "CreateVertexBufferSS 9 300"}));
   EXPECT_EQ(Load(font), QM_E_ALREADY);
 }
 
@@ -146,7 +149,8 @@ TEST_F(BitmapFontTest, DestructionGivesEverythingBack) {
     ASSERT_EQ(Load(f), QM_OK);
     render.Take();
   }
-  EXPECT_EQ(render.Take(), (std::vector<std::string>{"ReleaseVertexBuffer", "ReleaseMaterial 1", "ReleaseTexture 3"}));
+  EXPECT_EQ(render.Take(),
+            (std::vector<std::string>{"ReleaseVertexBuffer", "ReleaseMaterial 1", "ReleaseTexture 3"}));
   EXPECT_EQ(render.refs, 1u);
   EXPECT_EQ(render.liveBuffers, 0);
 }
@@ -167,19 +171,19 @@ TEST_F(BitmapFontTest, FlushBindsTheFontAndDrawsATriangleList) {
   font.DrawText(0, 0, "AB");
   EXPECT_EQ(render.Count("DrawPrimitive"), 0);  // pending until a flush
   font.Flush(false);
-  EXPECT_EQ(render.Take(), (std::vector<std::string>{
-                               "BindTexture 0 3", "BindTexture 1 -1", "ApplyMaterial 1",
-                               "SetRenderState 8 5", "SetRenderState 9 6", "SetRenderState 6 1",
-                               "SetTextureStageState 1 0 1", "SetCurrentVertexBuffer", "DrawPrimitive 4 0 4"}));
+  EXPECT_EQ(render.Take(), (std::vector<std::string>{"BindTexture 0 3", "BindTexture 1 -1", "ApplyMaterial 1",
+                                                     "SetRenderState 8 5", "SetRenderState 9 6",
+                                                     "SetRenderState 6 1", "SetTextureStageState 1 0 1",
+                                                     "SetCurrentVertexBuffer", "DrawPrimitive 4 0 4"}));
   EXPECT_EQ(font.GetPendingVertices(), 0u);
 
   // keepState leaves material and blending to the caller; nothing pending draws nothing.
   font.DrawText(0, 0, "A");
   font.Flush(true);
   font.Flush(true);
-  EXPECT_EQ(render.Take(), (std::vector<std::string>{"BindTexture 0 3", "BindTexture 1 -1",
-                                                     "SetTextureStageState 1 0 1", "SetCurrentVertexBuffer",
-                                                     "DrawPrimitive 4 0 2"}));
+  EXPECT_EQ(render.Take(),
+            (std::vector<std::string>{"BindTexture 0 3", "BindTexture 1 -1", "SetTextureStageState 1 0 1",
+                                      "SetCurrentVertexBuffer", "DrawPrimitive 4 0 2"}));
 }
 
 TEST_F(BitmapFontTest, QuadsAdvanceThePenByTheGlyphWidth) {
@@ -192,10 +196,9 @@ TEST_F(BitmapFontTest, QuadsAdvanceThePenByTheGlyphWidth) {
   const SQMGlyph a = font.GetGlyph('A');
   const SQMGlyph b = font.GetGlyph('B');
   const SQMRCVertex9 want[] = {
-      {10, 20, 0, a.u0, a.v0}, {18, 20, 0, a.u1, a.v0}, {10, 30, 0, a.u0, a.v1},
-      {18, 30, 0, a.u1, a.v1}, {10, 30, 0, a.u0, a.v1}, {18, 20, 0, a.u1, a.v0},
-      {18, 20, 0, b.u0, b.v0}, {24, 20, 0, b.u1, b.v0}, {18, 32, 0, b.u0, b.v1},
-      {24, 32, 0, b.u1, b.v1}, {18, 32, 0, b.u0, b.v1}, {24, 20, 0, b.u1, b.v0},
+      {10, 20, 0, a.u0, a.v0}, {18, 20, 0, a.u1, a.v0}, {10, 30, 0, a.u0, a.v1}, {18, 30, 0, a.u1, a.v1},
+      {10, 30, 0, a.u0, a.v1}, {18, 20, 0, a.u1, a.v0}, {18, 20, 0, b.u0, b.v0}, {24, 20, 0, b.u1, b.v0},
+      {18, 32, 0, b.u0, b.v1}, {24, 32, 0, b.u1, b.v1}, {18, 32, 0, b.u0, b.v1}, {24, 20, 0, b.u1, b.v0},
   };
   for (int i = 0; i < 12; ++i) {
     SCOPED_TRACE(i);

@@ -27,7 +27,9 @@ struct Rgb {
 };
 
 DWORD gNow = 0;
-DWORD TestClock() { return gNow; }
+DWORD TestClock() {
+  return gNow;
+}
 
 // Glyph 'F' at (16, 8), 8 x 8: a bar over the top four rows and a stem of
 // three columns under it; the rest of the cell is transparent. Glyph 'B' at
@@ -48,7 +50,7 @@ std::string TestFontPicture() {
 }
 
 class DisplayFontTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window_ = SDL_CreateWindow("font", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -125,24 +127,28 @@ protected:
 };
 
 // The ink of the two test glyphs, by pixel within the glyph.
-bool InkF(int dx, int dy) { return dx >= 0 && dx < 8 && dy >= 0 && dy < 8 && (dy < 4 || dx < 3); }
-bool InkB(int dx, int dy) { return dx >= 0 && dx < 4 && dy >= 0 && dy < 4; }
+bool InkF(int dx, int dy) {
+  return dx >= 0 && dx < 8 && dy >= 0 && dy < 8 && (dy < 4 || dx < 3);
+}
+bool InkB(int dx, int dy) {
+  return dx >= 0 && dx < 4 && dy >= 0 && dy < 4;
+}
 
 TEST_F(DisplayFontTest, TextIsUprightInItsColourAtItsPlace) {
   BeginFrame();
   font_.SetColor({1.0f, 0.0f, 0.0f, 1.0f});
   font_.DrawText(40, 30, "F%s", "B");
   font_.SetColor({0.0f, 1.0f, 0.0f, 1.0f});  // the red text is drawn first, in red
-  font_.DrawText(100, 200, "%d", 0);          // no glyph for '0': nothing drawn
+  font_.DrawText(100, 200, "%d", 0);         // no glyph for '0': nothing drawn
   font_.DrawText(300, 100, "B");
   font_.Flush(false);
   EndFrame();
   const std::vector<Rgb> image = BackBuffer();
   const Rgb black{0, 0, 0}, red{255, 0, 0}, green{0, 255, 0};
-  ExpectPixels(image, 36, 26, 56, 42, [&](int x, int y) {
-    return InkF(x - 40, y - 30) || InkB(x - 48, y - 30) ? red : black;
-  });
-  ExpectPixels(image, 296, 96, 308, 108, [&](int x, int y) { return InkB(x - 300, y - 100) ? green : black; });
+  ExpectPixels(image, 36, 26, 56, 42,
+               [&](int x, int y) { return InkF(x - 40, y - 30) || InkB(x - 48, y - 30) ? red : black; });
+  ExpectPixels(image, 296, 96, 308, 108,
+               [&](int x, int y) { return InkB(x - 300, y - 100) ? green : black; });
   ExpectPixels(image, 96, 196, 112, 212, [&](int, int) { return black; });
 }
 
@@ -195,7 +201,8 @@ TEST_F(DisplayFontTest, GameFontIsUpright) {
       const bool ink = dy >= 0 && dy < 6 && dx >= 0 && dx < 4 && design[dy][dx] == '#';
       const Rgb p = image[(100 + dy) * kWidth + 100 + dx];
       const bool bright = p.r > 200 && p.g > 200 && p.b > 200;
-      if (bright != ink && ++wrong < 6) ADD_FAILURE() << "pixel (" << dx << ", " << dy << ") " << (ink ? "dark" : "bright");
+      if (bright != ink && ++wrong < 6)
+        ADD_FAILURE() << "pixel (" << dx << ", " << dy << ") " << (ink ? "dark" : "bright");
     }
   EXPECT_EQ(wrong, 0);
 }

@@ -12,10 +12,12 @@
 namespace {
 
 DWORD gNow = 0;
-DWORD TestClock() { return gNow; }
+DWORD TestClock() {
+  return gNow;
+}
 
 class GUIDesktopTest : public ::testing::Test {
-protected:
+ protected:
   GUIDesktopTest() { gNow = 1000; }
 
   void Move(std::int32_t x, std::int32_t y) {
@@ -46,7 +48,7 @@ TEST_F(GUIDesktopTest, HitTestingIncludesTheLastPixelColumnAndRow) {
   };
   const Case cases[] = {
       {10, 20, &w}, {39, 59, &w}, {40, 59, nullptr}, {39, 60, nullptr}, {9, 20, nullptr},
-      {15, 25, &c}, {24, 34, &c}, {25, 34, &w}, {24, 35, &w},
+      {15, 25, &c}, {24, 34, &c}, {25, 34, &w},      {24, 35, &w},
   };
   for (const Case& k : cases) {
     Move(k.x, k.y);
@@ -116,7 +118,8 @@ TEST_F(GUIDesktopTest, RootElementFillsItsAbsoluteRectangle) {
   w.AddChild(&c);
   render.Take();
   desktop.Draw();
-  EXPECT_EQ(render.Take(), (std::vector<std::string>{"DrawRectagle2D 100 50 60 40", "DrawRectagle2D 110 55 30 20"}));
+  EXPECT_EQ(render.Take(),
+            (std::vector<std::string>{"DrawRectagle2D 100 50 60 40", "DrawRectagle2D 110 55 30 20"}));
 }
 
 TEST_F(GUIDesktopTest, ButtonsGoToTheHoveredElementOnly) {
@@ -146,8 +149,9 @@ TEST_F(GUIDesktopTest, TooltipMaterialLivesWithTheDesktop) {
 }
 
 class GUITooltipTest : public GUIDesktopTest {
-protected:
-  GUITooltipTest() : w(log, "w", &desktop, 0, 0, 100, 100), button(log, "b", &w, 1, {20, 30, 15, 15}), font(render.calls) {
+ protected:
+  GUITooltipTest()
+      : w(log, "w", &desktop, 0, 0, 100, 100), button(log, "b", &w, 1, {20, 30, 15, 15}), font(render.calls) {
     button.SetTooltip("PLAY %d%s");
     desktop.SetFont(&font);
     gNow = 5000;
@@ -169,10 +173,9 @@ TEST_F(GUITooltipTest, ShowsOnlyAfterTwoSecondsAndDrawsTheTextVerbatim) {
   gNow = 7000;
   EXPECT_TRUE(Frame().empty());
   gNow = 7001;
-  EXPECT_EQ(Frame(), (std::vector<std::string>{
-                         "BindTexture 0 -1", "ApplyMaterial 1",
-                         "DrawRectagle2D 25 23 37 6",  // 9 bytes at 4 pixels, plus one
-                         "font colour 1 1 1 1", "font text 25 23 PLAY %d%s"}));
+  EXPECT_EQ(Frame(), (std::vector<std::string>{"BindTexture 0 -1", "ApplyMaterial 1",
+                                               "DrawRectagle2D 25 23 37 6",  // 9 bytes at 4 pixels, plus one
+                                               "font colour 1 1 1 1", "font text 25 23 PLAY %d%s"}));
 }
 
 TEST_F(GUITooltipTest, AnyMovementRestartsTheWait) {

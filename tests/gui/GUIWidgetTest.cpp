@@ -14,7 +14,9 @@
 
 namespace {
 
-DWORD Never() { return 0; }
+DWORD Never() {
+  return 0;
+}
 
 struct SStateCase {
   const char* what;
@@ -26,7 +28,11 @@ struct SStateCase {
 
 TEST(GUIControlTest, StateMachineTable) {
   const SStateCase cases[] = {
-      {"down, up", {"M 25 35", "D", "U"}, {"w note 3 from 7", "w note 18 from 7", "w note 19 from 7"}, 1, "button"},
+      {"down, up",
+       {"M 25 35", "D", "U"},
+       {"w note 3 from 7", "w note 18 from 7", "w note 19 from 7"},
+       1,
+       "button"},
       {"down, leave, up",
        {"M 25 35", "D", "M 50 35", "U"},
        {"w note 3 from 7", "w note 20 from 7 at 30 5 was 5 5", "w note 19 from 7"},
@@ -83,8 +89,8 @@ TEST(GUIControlTest, StateMachineTable) {
     }
     EXPECT_EQ(notes, c.notes);
     EXPECT_EQ(button.GetState(), c.state);
-    const std::string hovered = desktop.GetHovered() == &button  ? "button"
-                                : desktop.GetHovered() == &other ? "other"
+    const std::string hovered = desktop.GetHovered() == &button   ? "button"
+                                : desktop.GetHovered() == &other  ? "other"
                                 : desktop.GetHovered() == &window ? "window"
                                                                   : "none";
     EXPECT_EQ(hovered, c.hovered);
@@ -111,7 +117,7 @@ TEST(GUIControlTest, PressRemembersTheLastPositionAndMoveByShiftsIt) {
 }
 
 class GUIButtonDrawTest : public ::testing::Test {
-protected:
+ protected:
   GUIButtonDrawTest() : font(render.calls) {
     window.SetVisible(true);
     panel.SetVisible(true);
@@ -139,7 +145,8 @@ protected:
 TEST_F(GUIButtonDrawTest, TextButtonColourFollowsStateAndCaptionIsAFormat) {
   CQMGUITextButton button(&panel, 3, &font, "100%% sure", {10, 20, 80, 20}, true);
   // Only the owner's own position counts, not the window's.
-  EXPECT_EQ(DrawCalls(button), (std::vector<std::string>{"font colour 1 1 1 1", "font text 20 31 100% sure"}));
+  EXPECT_EQ(DrawCalls(button),
+            (std::vector<std::string>{"font colour 1 1 1 1", "font text 20 31 100% sure"}));
   Send(button, QMGUI_EVENT_ENTER);
   EXPECT_EQ(DrawCalls(button).at(0), "font colour 0.0392157 0.0392157 1 1");
   Send(button, QMGUI_EVENT_DOWN);
@@ -168,8 +175,8 @@ TEST_F(GUIButtonDrawTest, ImageButtonDrawsTheLookOfItsState) {
                                         "DrawRectagle2D 117 78 15 15 0.0644531 0.253906 0.121094 0.367188",
                                         "BindTexture 0 -1"}));
     Send(button, QMGUI_EVENT_ENTER);
-    EXPECT_EQ(DrawCalls(button), (std::vector<std::string>{"font colour 1 1 1 1", "BindTexture 0 -1",
-                                                           "font text 120 81 PLAY"}));
+    EXPECT_EQ(DrawCalls(button),
+              (std::vector<std::string>{"font colour 1 1 1 1", "BindTexture 0 -1", "font text 120 81 PLAY"}));
     Send(button, QMGUI_EVENT_DOWN);
     EXPECT_EQ(DrawCalls(button),
               (std::vector<std::string>{"font colour 1 1 1 1", "BindTexture 0 -1", "BindTexture 0 5",
@@ -186,8 +193,8 @@ TEST_F(GUIButtonDrawTest, ImageButtonDrawsTheLookOfItsState) {
 TEST_F(GUIButtonDrawTest, ToggleButtonUsesTheWhileOnLooksAndNoCaption) {
   SQMGUIToggleButtonStyle style;
   style.texture = 6;
-  SQMGUIImage* looks[] = {&style.normal, &style.normalOn, &style.hover, &style.hoverOn, &style.pressed,
-                          &style.pressedOn};
+  SQMGUIImage* looks[] = {&style.normal,  &style.normalOn, &style.hover,
+                          &style.hoverOn, &style.pressed,  &style.pressedOn};
   for (int i = 0; i < 6; ++i) *looks[i] = {i * 16, 0, 16, 16, true};
   CQMGUIToggleButton button(&panel, 11, &font, "STOP", {10, 20, 15, 15}, style, true);
   struct Case {
@@ -195,8 +202,9 @@ TEST_F(GUIButtonDrawTest, ToggleButtonUsesTheWhileOnLooksAndNoCaption) {
     bool on;
     int look;
   };
-  const Case cases[] = {{QMGUI_EVENT_LEAVE, false, 0}, {QMGUI_EVENT_LEAVE, true, 1}, {QMGUI_EVENT_ENTER, false, 2},
-                        {QMGUI_EVENT_ENTER, true, 3},  {QMGUI_EVENT_DOWN, false, 4},  {QMGUI_EVENT_DOWN, true, 5}};
+  const Case cases[] = {{QMGUI_EVENT_LEAVE, false, 0}, {QMGUI_EVENT_LEAVE, true, 1},
+                        {QMGUI_EVENT_ENTER, false, 2}, {QMGUI_EVENT_ENTER, true, 3},
+                        {QMGUI_EVENT_DOWN, false, 4},  {QMGUI_EVENT_DOWN, true, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.look);
     Send(button, c.event);

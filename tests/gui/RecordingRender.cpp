@@ -61,13 +61,16 @@ std::int32_t CRecordingTextures::LoadTexture(std::uint32_t textureClass, const C
   return loadResult;
 }
 
-void CRecordingTextures::UnbindStage(std::int32_t stage) { log_.Log(Line("UnbindStage", {double(stage)})); }
+void CRecordingTextures::UnbindStage(std::int32_t stage) {
+  log_.Log(Line("UnbindStage", {double(stage)}));
+}
 
 void CRecordingTextures::BindTexture(std::int32_t stage, std::int32_t index) {
   log_.Log(Line("BindTexture", {double(stage), double(index)}));
 }
 
-QMRESULT CRecordingTextures::SetTextureStageState(std::int32_t stage, std::int32_t state, std::uint32_t value) {
+QMRESULT CRecordingTextures::SetTextureStageState(std::int32_t stage, std::int32_t state,
+                                                  std::uint32_t value) {
   log_.Log(Line("SetTextureStageState", {double(stage), double(state), double(value)}));
   return QM_OK;
 }
@@ -94,7 +97,9 @@ bool CRecordingMaterials::ReleaseMaterial(std::int32_t index) {
   return references > 0;
 }
 
-void CRecordingMaterials::ApplyMaterial(std::int32_t index) { log_.Log(Line("ApplyMaterial", {double(index)})); }
+void CRecordingMaterials::ApplyMaterial(std::int32_t index) {
+  log_.Log(Line("ApplyMaterial", {double(index)}));
+}
 
 void CRecordingMaterials::SetMaterialAmbient(std::int32_t index, const SQMRCColorRGBf& c) {
   log_.Log(Line("SetMaterialAmbient", {double(index), c.r, c.g, c.b, c.a}));
@@ -120,7 +125,8 @@ bool CRecordingRender::DrawPrimitive(EQMRC_PrimitiveType type, std::uint32_t sta
   d.primitives = count;
   if (current && !current->locked) {
     const std::size_t n = static_cast<std::size_t>(count) * 3;
-    for (std::size_t i = start; i < start + n && i < current->data.size(); ++i) d.vertices.push_back(current->data[i]);
+    for (std::size_t i = start; i < start + n && i < current->data.size(); ++i)
+      d.vertices.push_back(current->data[i]);
   }
   draws.push_back(d);
   return true;
@@ -140,7 +146,8 @@ IQMRCVertexBufferSS* CRecordingRender::CreateVertexBufferSS(std::int32_t format,
 }
 
 void CRecordingRender::DrawRectagle2D(CQMMath_Rectagle r, SQMRCUVCoordinate a, SQMRCUVCoordinate b) {
-  Log(Line("DrawRectagle2D", {double(r.x), double(r.y), double(r.width), double(r.height), a.u, a.v, b.u, b.v}));
+  Log(Line("DrawRectagle2D",
+           {double(r.x), double(r.y), double(r.width), double(r.height), a.u, a.v, b.u, b.v}));
 }
 
 void CRecordingRender::DrawRectagle2D(CQMMath_Rectagle r) {

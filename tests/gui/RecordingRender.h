@@ -17,7 +17,7 @@
 class CRecordingRender;
 
 class CRecordingVertexBuffer : public IQMRCVertexBufferSS {
-public:
+ public:
   CRecordingVertexBuffer(CRecordingRender& log, std::int32_t format, std::uint32_t count);
   bool MakeCurrent() override { return true; }
   bool Unbind(bool) override { return true; }
@@ -37,7 +37,7 @@ public:
 };
 
 class CRecordingTextures : public IQMRCTextureContainer {
-public:
+ public:
   explicit CRecordingTextures(CRecordingRender& log) : log_(log) {}
   void SetClassOptions(std::uint32_t, std::int32_t, std::uint8_t, std::uint8_t, std::uint8_t) override {}
   void UpdateConversionTable() override {}
@@ -47,7 +47,8 @@ public:
   CQMRCTexture* GetTexture(std::int32_t) override { return nullptr; }
   std::int32_t FindTexture(const CQMRCTextureID&) override { return -1; }
   std::int32_t LoadTexture(std::uint32_t textureClass, const CQMRCTextureID& id) override;
-  std::int32_t CreateTexture(std::uint32_t, EQMIMG_Format, std::uint32_t, std::uint32_t, std::uint32_t) override {
+  std::int32_t CreateTexture(std::uint32_t, EQMIMG_Format, std::uint32_t, std::uint32_t,
+                             std::uint32_t) override {
     return -1;
   }
   std::int32_t GetTextureCount() override { return 0; }
@@ -69,12 +70,12 @@ public:
   // References taken minus references given back.
   std::int32_t references = 0;
 
-private:
+ private:
   CRecordingRender& log_;
 };
 
 class CRecordingMaterials : public IQMRCMaterialContainer {
-public:
+ public:
   explicit CRecordingMaterials(CRecordingRender& log) : log_(log) {}
   std::uint32_t SaveMaterial(std::int32_t, SQMIOHandle*) override { return 1; }
   std::uint32_t LoadMaterial(std::int32_t&, SQMIOHandle*) override { return 6; }
@@ -88,7 +89,7 @@ public:
   std::int32_t nextIndex = 1;
   std::int32_t references = 0;
 
-private:
+ private:
   CRecordingRender& log_;
 };
 
@@ -99,7 +100,7 @@ struct SRecordedDraw {
 };
 
 class CRecordingRender : public IQMRender {
-public:
+ public:
   CRecordingRender() : textures(*this), materials(*this) {}
   ~CRecordingRender() override;
 
@@ -136,7 +137,8 @@ public:
   void End() override {}
   void Start2D() override {}
   void End2D() override {}
-  void DrawRectagle2D(CQMMath_Rectagle rect, SQMRCUVCoordinate topLeft, SQMRCUVCoordinate bottomRight) override;
+  void DrawRectagle2D(CQMMath_Rectagle rect, SQMRCUVCoordinate topLeft,
+                      SQMRCUVCoordinate bottomRight) override;
   void DrawRectagle2D(CQMMath_Rectagle rect) override;
   void DrawLine2D(CQMPosition, CQMPosition) override {}
   void DrawLine3D(CQMVector3, CQMVector3) override {}
