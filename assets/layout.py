@@ -68,7 +68,7 @@ SOUND_VOL_X, SOUND_VOL_Y = 39, 129                # KeridN7
 # Colours (RGB, 0..1) that suit the skin: the counters' digits, the level
 # number and the line strokes on the dark displays.
 COUNTER_COLOUR = (1.0, 1.0, 1.0)
-LEVEL_COLOUR = (1.0, 0.84, 0.43)
+LEVEL_COLOUR = (0.55, 0.9, 1.0)
 STROKE_COLOUR = (1.0, 0.71, 0.30)
 
 # Control-bar buttons: name -> (screen rectangle, kind, image set).

@@ -229,16 +229,16 @@ class FontTest(unittest.TestCase):
 
     def test_glyphs_are_upright_and_match_their_designs(self):
         from z7data import fonts as designs
-        sets = {"Kerid5": (designs.SMALL, 1, 0), "KeridN17": (designs.LARGE, 2, 1),
-                "KeridN7": (designs.TINY, 1, 0)}
+        sets = {"Kerid5": (designs.SMALL, 1, (0, 0)), "KeridN17": (designs.LARGE, 2, (2, 1)),
+                "KeridN7": (designs.TINY, 1, (0, 0))}
         for name, cells, rows in self.fonts():
-            table, scale, offset = sets[name]
+            table, scale, (dx, dy) = sets[name]
             for ch, design in table.items():
                 shown = glyph_texels(rows, cells[ord(ch)])
                 with self.subTest(font=name, char=ch):
                     for r, line in enumerate(design.split('|')):
                         for c, mark in enumerate(line):
-                            px = shown[r * scale + offset][c * scale + offset]
+                            px = shown[r * scale + dy][c * scale + dx]
                             ink = px[3] == 255 and px[0] > 128
                             self.assertEqual(ink, mark == '#', "row %d col %d" % (r, c))
 

@@ -144,7 +144,7 @@ def kerid5():
 
 def keridn17():
     return _build("KeridN17", LARGE, 2, 17, fixed_w=lambda ch, w: 13,
-                  top=(255, 255, 255), bottom=(196, 196, 204), ink_dx=1, ink_dy=1)
+                  top=(255, 255, 255), bottom=(196, 196, 204), ink_dx=2, ink_dy=1)
 
 
 def keridn7():
