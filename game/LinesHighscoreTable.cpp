@@ -1,6 +1,7 @@
 #include "game/LinesHighscoreTable.h"
 
 #include "engine/core/QMDigest.h"
+#include "game/LinesDisplay.h"
 #include "game/LinesState.h"
 
 #include <cstring>
@@ -29,10 +30,11 @@ bool ReadExactly(IQMIODrive& drive, SQMIOHandle** handle, void* buffer, std::uin
 
 }  // namespace
 
-QMRESULT CLinesHighscoreTable::Init(CLinesState* state) {
+QMRESULT CLinesHighscoreTable::Init(CLinesState* state, CLinesDisplay* display) {
   if (initialised_) return QM_E_ALREADY;
-  if (!state || !state->IsInitialised()) return QM_E_FAIL;
+  if (!state || !display || !state->IsInitialised() || !display->IsInitialised()) return QM_E_FAIL;
   state_ = state;
+  display_ = display;
   Clear();
   initialised_ = true;
   return QM_OK;
@@ -140,4 +142,15 @@ QMRESULT CLinesHighscoreTable::Load(IQMIODrive& drive, const CQMIOPath& director
     return QM_E_BADFILE;
   }
   return QM_OK;
+}
+
+void CLinesHighscoreTable::DrawPage(int page) const {
+  if (!initialised_ || page < 1 || page > 3) return;
+  display_->DrawHighscorePanel();
+  for (int rank = 3 * page - 2; rank <= 3 * page; ++rank) DrawRow(rank);
+}
+
+void CLinesHighscoreTable::DrawRow(int rank) const {
+  if (!initialised_ || rank < 1 || rank > kEntries) return;
+  display_->DrawHighscoreRow(rank, entries_[rank - 1], true);
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class CLinesDisplay;
 class CLinesState;
 
 struct SLinesHighscoreEntry {
@@ -28,7 +29,8 @@ public:
   CLinesHighscoreTable() = default;
   virtual ~CLinesHighscoreTable() = default;
 
-  QMRESULT Init(CLinesState* state);
+  // QM_E_FAIL when either part is missing or not initialised.
+  QMRESULT Init(CLinesState* state, CLinesDisplay* display);
   bool IsInitialised() const { return initialised_; }
 
   void Clear();
@@ -47,6 +49,10 @@ public:
   // failed save keeps both the previous file and the table in memory.
   QMRESULT Save(IQMIODrive& drive, const CQMIOPath& directory, const CQMString& fileName) const;
 
+  // The panel and the three rows of page 1..3 (ranks 3p - 2 .. 3p).
+  void DrawPage(int page) const;
+  void DrawRow(int rank) const;
+
   // The file image of the table, and the masked digest it is sealed with.
   void Serialise(std::uint8_t out[kFileSize]) const;
   void ComputeSeal(std::uint8_t seal[16]) const;
@@ -55,4 +61,5 @@ private:
   SLinesHighscoreEntry entries_[kEntries];
   bool initialised_ = false;
   CLinesState* state_ = nullptr;
+  CLinesDisplay* display_ = nullptr;
 };

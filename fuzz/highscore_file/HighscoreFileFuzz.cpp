@@ -4,15 +4,11 @@
 
 #include "fuzz/common/QMFuzzMemoryDrive.h"
 #include "game/LinesHighscoreTable.h"
-#include "game/LinesState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CQMFuzzMemoryDrive drive;
   drive.Put("highscore\\", "highscore.dat", data, size);
-  CLinesState state;
-  state.Init();
-  CLinesHighscoreTable table;
-  table.Init(&state);
+  CLinesHighscoreTable table;  // loading needs no display
   const QMRESULT r = table.Load(drive, "highscore\\", "highscore.dat");
   if (r != QM_OK && r != QM_E_BADFILE) __builtin_trap();
   for (int rank = 1; rank <= CLinesHighscoreTable::kEntries; ++rank)

@@ -1,7 +1,8 @@
 #include "engine/drive/QMFolderDrive.h"
 #include "game/LinesHighscoreTable.h"
 #include "game/LinesState.h"
-#include "../drive/DriveTestUtil.h"
+#include "tests/drive/DriveTestUtil.h"
+#include "tests/game/GameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,28 +24,32 @@ SLinesHighscoreEntry Entry(std::uint32_t score, std::uint32_t time, std::uint32_
   return e;
 }
 
-class HighscoreTest : public ::testing::Test {
+class HighscoreTest : public GameFixture {
 protected:
   void SetUp() override {
-    ASSERT_EQ(state.Init(), QM_OK);
-    ASSERT_EQ(table.Init(&state), QM_OK);
+    GameFixture::SetUp();
     ASSERT_EQ(drive.Mount(dir.Path().c_str()), QMIO_OK);
   }
   std::string FilePath() const { return dir.Path() + "highscore/highscore.dat"; }
+  // A table like the fixture's, on the same state and display.
+  void Fresh(CLinesHighscoreTable& t) { ASSERT_EQ(t.Init(&state, &display_), QM_OK); }
 
-  CLinesState state;
-  CLinesHighscoreTable table;
+  CLinesState& state = state_;
+  CLinesHighscoreTable& table = table_;
   CScratchDir dir;
   CQMFolderDrive drive;
 };
 
-TEST_F(HighscoreTest, InitNeedsAnInitialisedState) {
+TEST_F(HighscoreTest, InitNeedsAnInitialisedStateAndDisplay) {
   CLinesHighscoreTable t;
   CLinesState fresh;
-  EXPECT_EQ(t.Init(nullptr), QM_E_FAIL);
-  EXPECT_EQ(t.Init(&fresh), QM_E_FAIL);
+  CLinesDisplay idle;
+  EXPECT_EQ(t.Init(nullptr, &display_), QM_E_FAIL);
+  EXPECT_EQ(t.Init(&state, nullptr), QM_E_FAIL);
+  EXPECT_EQ(t.Init(&fresh, &display_), QM_E_FAIL);
+  EXPECT_EQ(t.Init(&state, &idle), QM_E_FAIL);
   EXPECT_EQ(t.Insert(Entry(100, 1, 1)), 0);  // not initialised: nothing enters
-  EXPECT_EQ(table.Init(&state), QM_E_ALREADY);
+  EXPECT_EQ(table.Init(&state, &display_), QM_E_ALREADY);
 }
 
 TEST_F(HighscoreTest, RankOfOrdersByScoreThenShorterTimeThenFewerLines) {
@@ -99,7 +104,7 @@ TEST_F(HighscoreTest, SaveAndLoadRoundTrip) {
   EXPECT_EQ(bytes[124], '1');  // the next name starts right after
 
   CLinesHighscoreTable loaded;
-  ASSERT_EQ(loaded.Init(&state), QM_OK);
+  Fresh(loaded);
   ASSERT_EQ(loaded.Load(drive, "highscore\\", "highscore.dat"), QM_OK);
   for (int r = 1; r <= 9; ++r) {
     EXPECT_EQ(loaded.GetEntry(r).score, table.GetEntry(r).score) << r;
@@ -128,7 +133,7 @@ TEST_F(HighscoreTest, DamagedFilesLoadAsAnEmptyTable) {
   for (const Case& c : cases) {
     PutFile(FilePath(), c.bytes);
     CLinesHighscoreTable t;
-    ASSERT_EQ(t.Init(&state), QM_OK);
+    Fresh(t);
     t.Insert(Entry(77, 0, 0, "OLD"));
     EXPECT_EQ(t.Load(drive, "highscore\\", "highscore.dat"), QM_E_BADFILE) << c.what;
     EXPECT_EQ(t.GetEntry(1).score, 0u) << c.what;
@@ -138,7 +143,7 @@ TEST_F(HighscoreTest, DamagedFilesLoadAsAnEmptyTable) {
   // A missing file keeps the table as it was.
   std::remove(FilePath().c_str());
   CLinesHighscoreTable t;
-  ASSERT_EQ(t.Init(&state), QM_OK);
+  Fresh(t);
   t.Insert(Entry(77, 0, 0, "KEPT"));
   EXPECT_EQ(t.Load(drive, "highscore\\", "highscore.dat"), QM_E_OPENFILE);
   EXPECT_EQ(t.GetEntry(1).score, 77u);
