@@ -49,6 +49,9 @@ public:
   // failed save keeps both the previous file and the table in memory.
   QMRESULT Save(IQMIODrive& drive, const CQMIOPath& directory, const CQMString& fileName) const;
 
+  // The page that shows a rank: 1 for rank 0, 3 past rank 9.
+  static int PageOfRank(int rank) { return rank == 0 ? 1 : (rank >= 1 && rank <= kEntries ? (rank - 1) / 3 + 1 : 3); }
+
   // The panel and the three rows of page 1..3 (ranks 3p - 2 .. 3p).
   void DrawPage(int page) const;
   void DrawRow(int rank) const;

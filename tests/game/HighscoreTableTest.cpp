@@ -192,3 +192,12 @@ TEST_F(HighscoreTest, LoadsAFileWrittenByAnotherImplementation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HighscorePage, PageAfterSavingShowsTheRank) {
+  const int want[] = {1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3};  // ranks 0..10
+  for (int rank = 0; rank <= 10; ++rank) EXPECT_EQ(CLinesHighscoreTable::PageOfRank(rank), want[rank]) << rank;
+}
+
+}  // namespace
