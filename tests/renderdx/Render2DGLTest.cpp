@@ -217,29 +217,42 @@ TEST_P(FlipGLTest, PresentScalesTheBackBufferOntoTheWindow) {
   const int w = kWidth * scale / 2, h = kHeight * scale / 2;
   SDL_SetWindowSize(window_, w, h);
   SDL_ShowWindow(window_);
-  for (int frame = 0; frame < 3; ++frame) {  // the first frames may not reach a new window
+  const int x0 = 100 * scale / 2, y0 = 60 * scale / 2, x1 = 104 * scale / 2, y1 = 62 * scale / 2;
+  // Pixels around the rectangle that are lit where they should be dark or the other way round.
+  auto wrongPixels = [&](const std::vector<Rgb>& pixels, bool report) {
+    int wrong = 0;
+    for (int y = y0 - 3; y < y1 + 3; ++y)
+      for (int x = x0 - 3; x < x1 + 3; ++x) {
+        const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+        if (pixels[static_cast<std::size_t>(y) * w + x].Dark() == inside && ++wrong < 5 && report) {
+          ADD_FAILURE() << "window pixel (" << x << ", " << y << ") " << (inside ? "unlit" : "lit");
+        }
+      }
+    return wrong;
+  };
+  // A new window may drop its first frames, and a loaded machine shows them
+  // late: present until the picture arrives, for two seconds at most.
+  std::vector<Rgb> pixels;
+  for (int attempt = 0; attempt < 100; ++attempt) {
     BeginFrame({0, 0, 0, 1});
     renderer_->DrawRectagle2D({100, 60, 4, 2});
     EndFrame();
     renderer_->Flip();
     SDL_PumpEvents();
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (dw == w && dh == h) {
+      pixels = WindowPixels(window_);
+      if (pixels.size() == static_cast<std::size_t>(w) * h && wrongPixels(pixels, false) == 0) break;
+    }
+    SDL_Delay(20);
   }
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(window_, &dw, &dh);
   ASSERT_EQ(dw, w);
   ASSERT_EQ(dh, h);
-  const std::vector<Rgb> pixels = WindowPixels(window_);
   ASSERT_EQ(pixels.size(), static_cast<std::size_t>(w) * h);
-  const int x0 = 100 * scale / 2, y0 = 60 * scale / 2, x1 = 104 * scale / 2, y1 = 62 * scale / 2;
-  int wrong = 0;
-  for (int y = y0 - 3; y < y1 + 3; ++y)
-    for (int x = x0 - 3; x < x1 + 3; ++x) {
-      const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
-      if (pixels[static_cast<std::size_t>(y) * w + x].Dark() == inside && ++wrong < 5) {
-        ADD_FAILURE() << "window pixel (" << x << ", " << y << ") " << (inside ? "unlit" : "lit");
-      }
-    }
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(wrongPixels(pixels, true), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(HalfAndDouble, FlipGLTest, ::testing::Values(1, 4));
