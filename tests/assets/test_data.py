@@ -106,7 +106,6 @@ class TreeTest(unittest.TestCase):
             with self.subTest(name=name):
                 self.assertGreater(len(find(name)), 0)
         self.assertTrue(os.path.isdir(os.path.join(RES, "highscore")))
-        self.assertFalse(os.path.exists(os.path.join(RES, "ini", "options.ini")))
 
     def test_pack_is_a_valid_zip_named_common_qmp(self):
         path = pack_path()
@@ -126,6 +125,10 @@ class TreeTest(unittest.TestCase):
                             "--resources", out], check=True)
             fresh = {os.path.relpath(os.path.join(d, f), out)
                      for d, _, fs in os.walk(out) for f in fs}
+            # No options file is shipped (the defaults apply). Checked on a
+            # fresh tree: the game writes one into build/bin when it runs.
+            self.assertNotIn(os.path.join("ini", "options.ini"), fresh)
+            self.assertTrue(os.path.isdir(os.path.join(out, "highscore")))
             for rel in sorted(fresh):
                 with self.subTest(file=rel):
                     with open(os.path.join(out, rel), "rb") as f:
