@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Starts Z7Lines windowed from a copy of the runnable tree and plays through
 # the intro, a game start, a brick moving, a pause with a still screen, a
-# two-click STOP back to the menu and Escape quitting, which must end with
+# two-click STOP back to the menu, the help panel opened and closed, and a quit
+# by Escape or by two clicks on EXIT, which must end with
 # exit code 0 and the options file written exactly. Screenshots stay in the
 # artefact folder given as the second argument.
 set -euo pipefail
 bin="$1"
 art="$2"
+quit="${3:-escape}"  # escape: Escape on the menu; exit: two clicks on EXIT
 fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
 [ -n "${DISPLAY:-}" ] || fail "no X display"
 rm -rf "$art"; mkdir -p "$art"
@@ -70,8 +72,29 @@ xdotool mousemove --window "$win" 110 150 click 1
 sleep 0.3
 xdotool mousemove --window "$win" 110 150 click 1
 sleep 1
+xdotool mousemove --window "$win" 300 300  # away from every button
+sleep 0.5
 shot 05_menu_again
-xdotool key Escape
+same 04_pause_b 05_menu_again && fail "STOP did not leave the game"
+
+# HELP AND CREDITS at (35, 187): opens the panel; any key closes it again.
+xdotool mousemove --window "$win" 79 383 click 1 mousemove --window "$win" 300 300
+sleep 0.8
+shot 06_help
+same 05_menu_again 06_help && fail "the help panel did not open"
+xdotool key a
+sleep 0.8
+shot 07_menu_after_help
+same 05_menu_again 07_menu_after_help || fail "closing the help panel did not bring the menu back"
+
+if [ "$quit" = exit ]; then
+  # EXIT at (53, 197): the first click arms it, the second quits.
+  xdotool mousemove --window "$win" 115 401 click 1
+  sleep 0.3
+  xdotool click 1
+else
+  xdotool key Escape
+fi
 for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $pid 2>/dev/null && fail "Escape on the menu did not quit"
 set +e; wait $pid; code=$?; set -e
