@@ -9,12 +9,14 @@ bash "$root/scripts/build.sh" -DZ7_BUILD_TESTS=ON
 build="${Z7_BUILD_DIR:-$root/build}"
 
 export LIBGL_ALWAYS_SOFTWARE=1
+# -noreset: Xvfb otherwise resets whenever its last client leaves, and a program
+# connecting during the reset finds no X server (SDL then picks an offscreen driver).
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 cd "$build"
 ctest_args=(--output-on-failure -j"$(nproc)" --timeout 300)
 if command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest "${ctest_args[@]}"
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest "${ctest_args[@]}"
 else
   ctest "${ctest_args[@]}" -LE display
 fi

@@ -172,6 +172,17 @@ class CQMSDLWindowSystem : public IQMWindowSystem {
       std::fprintf(stderr, "window: %s\n", SDL_GetError());
       return false;
     }
+    // When no display server answers, SDL falls back to drivers that show
+    // nothing; a game nobody can see must fail like a missing window instead.
+    // Asking for such a driver by name (SDL_VIDEODRIVER) is still allowed.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || !*asked) &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+      std::fprintf(stderr, "window: no display server could be reached (video driver %s)\n", driver);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return false;
+    }
     initedVideo_ = true;
     // The tray icon's X events come through SDL's queue.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
