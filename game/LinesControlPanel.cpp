@@ -24,20 +24,26 @@ static_assert(kButtonCount == 16, "the panel holds sixteen image and toggle butt
 
 // Command id of each button, by its index in the layout's table.
 constexpr std::int32_t kButtonCommand[kButtonCount] = {
-    LC_PAUSE,      LC_PLAY,       LC_STOP,     LC_EXIT,       LC_TO_TRAY,  LC_MINIMIZE,
-    LC_FULLSCREEN, LC_HELP,       LC_SOUND_UP, LC_SOUND_DOWN, LC_MUSIC_UP, LC_MUSIC_DOWN,
-    LC_ZOOM_1X,    LC_ZOOM_2X,    LC_PREV,     LC_NEXT,
+    LC_PAUSE,    LC_PLAY,       LC_STOP,     LC_EXIT,       LC_TO_TRAY, LC_MINIMIZE, LC_FULLSCREEN, LC_HELP,
+    LC_SOUND_UP, LC_SOUND_DOWN, LC_MUSIC_UP, LC_MUSIC_DOWN, LC_ZOOM_1X, LC_ZOOM_2X,  LC_PREV,       LC_NEXT,
 };
 
 // The order the bar's buttons join the panel in; PREV and NEXT follow.
 constexpr int kBarOrder[] = {
-    LinesLayout::kButtonPause,           LinesLayout::kButtonPlay,
-    LinesLayout::kButtonStop,            LinesLayout::kButtonExit,
-    LinesLayout::kButtonSoundVolumeUp,   LinesLayout::kButtonSoundVolumeDown,
-    LinesLayout::kButtonMusicVolumeUp,   LinesLayout::kButtonMusicVolumeDown,
-    LinesLayout::kButtonMinimize,        LinesLayout::kButtonToTrayicon,
-    LinesLayout::kButtonFullscreenToggle, LinesLayout::kButtonHelpAndCredits,
-    LinesLayout::kButtonZoom1x,          LinesLayout::kButtonZoom2x,
+    LinesLayout::kButtonPause,
+    LinesLayout::kButtonPlay,
+    LinesLayout::kButtonStop,
+    LinesLayout::kButtonExit,
+    LinesLayout::kButtonSoundVolumeUp,
+    LinesLayout::kButtonSoundVolumeDown,
+    LinesLayout::kButtonMusicVolumeUp,
+    LinesLayout::kButtonMusicVolumeDown,
+    LinesLayout::kButtonMinimize,
+    LinesLayout::kButtonToTrayicon,
+    LinesLayout::kButtonFullscreenToggle,
+    LinesLayout::kButtonHelpAndCredits,
+    LinesLayout::kButtonZoom1x,
+    LinesLayout::kButtonZoom2x,
 };
 
 struct STextButton {
@@ -51,17 +57,21 @@ constexpr std::int32_t kTextButtonX = 400;
 constexpr std::int32_t kTextButtonWidth = 80;
 constexpr std::int32_t kTextButtonHeight = 20;
 constexpr STextButton kTextButtons[CLinesControlPanel::kTextButtonCount] = {
-    {"Start", LC_PLAY, 6, true},          {"Multiplayer", LC_MULTIPLAYER, 36, true},
+    {"Start", LC_PLAY, 6, true},           {"Multiplayer", LC_MULTIPLAYER, 36, true},
     {"Highscore", LC_HIGHSCORE, 66, true}, {"Options", LC_OPTIONS, 96, true},
-    {"Debug", LC_DEBUG, 186, false},      {"Credits", LC_CREDITS, 96, false},
+    {"Debug", LC_DEBUG, 186, false},       {"Credits", LC_CREDITS, 96, false},
     {"Exit", LC_EXIT, 126, true},
 };
 
 constexpr float kVolumeStep = 0.1f;
 
-SQMGUIImage Image(const LinesLayout::SRect& r) { return SQMGUIImage{r.x, r.y, r.w, r.h, true}; }
+SQMGUIImage Image(const LinesLayout::SRect& r) {
+  return SQMGUIImage{r.x, r.y, r.w, r.h, true};
+}
 
-CQMMath_Rectagle Rect(const LinesLayout::SRect& r) { return CQMMath_Rectagle{r.x, r.y, r.w, r.h}; }
+CQMMath_Rectagle Rect(const LinesLayout::SRect& r) {
+  return CQMMath_Rectagle{r.x, r.y, r.w, r.h};
+}
 
 }  // namespace
 
@@ -109,8 +119,9 @@ CLinesControlPanel::~CLinesControlPanel() {
 void CLinesControlPanel::CreateTextButtons(IQMFont* font) {
   for (int i = 0; i < kTextButtonCount; ++i) {
     const STextButton& t = kTextButtons[i];
-    textButtons_[i] = new (std::nothrow) CQMGUITextButton(
-        this, t.id, font, t.caption, CQMMath_Rectagle{kTextButtonX, t.y, kTextButtonWidth, kTextButtonHeight}, true);
+    textButtons_[i] = new (std::nothrow)
+        CQMGUITextButton(this, t.id, font, t.caption,
+                         CQMMath_Rectagle{kTextButtonX, t.y, kTextButtonWidth, kTextButtonHeight}, true);
     if (textButtons_[i] && t.added) AddChild(textButtons_[i]);
   }
 }
@@ -165,7 +176,8 @@ void CLinesControlPanel::CreateImageButtons(IQMFont* font) {
 
 void CLinesControlPanel::Draw(IQMRender* renderer) {
   if (renderer) {
-    if (IQMRCMaterialContainer* materials = renderer->GetMaterialContainer()) materials->ApplyMaterial(material_);
+    if (IQMRCMaterialContainer* materials = renderer->GetMaterialContainer())
+      materials->ApplyMaterial(material_);
     if (IQMRCTextureContainer* textures = renderer->GetTextureContainer()) textures->BindTexture(0, texture_);
   }
   Tick(exit_);
@@ -191,10 +203,18 @@ void CLinesControlPanel::HandleEvent(CQMGUIEvent& event) {
   }
   if (n->code != QMGUI_NOTIFY_CLICKED) return;
   switch (n->id) {
-    case LC_EXIT: ClickTwice(exit_, LC_EXIT); return;
-    case LC_STOP: ClickTwice(stop_, LC_STOP); return;
-    case LC_MUSIC_DOWN: music_->SetVolume(music_->GetVolume() - kVolumeStep); return;
-    case LC_MUSIC_UP: music_->SetVolume(music_->GetVolume() + kVolumeStep); return;
+    case LC_EXIT:
+      ClickTwice(exit_, LC_EXIT);
+      return;
+    case LC_STOP:
+      ClickTwice(stop_, LC_STOP);
+      return;
+    case LC_MUSIC_DOWN:
+      music_->SetVolume(music_->GetVolume() - kVolumeStep);
+      return;
+    case LC_MUSIC_UP:
+      music_->SetVolume(music_->GetVolume() + kVolumeStep);
+      return;
     case LC_SOUND_DOWN:
       sounds_->SetVolume(sounds_->GetVolume() - kVolumeStep);
       sounds_->Play(LSND_HOVER);  // lets the player hear the new level
@@ -217,8 +237,11 @@ void CLinesControlPanel::HandleEvent(CQMGUIEvent& event) {
     case LC_ZOOM_1X:
     case LC_ZOOM_2X:
     case LC_PREV:
-    case LC_NEXT: SendCommand(n->id); return;
-    default: return;
+    case LC_NEXT:
+      SendCommand(n->id);
+      return;
+    default:
+      return;
   }
 }
 
@@ -253,14 +276,18 @@ void CLinesControlPanel::ShowStopPause(bool show) {
   Show(LinesLayout::kButtonPause, show);
 }
 
-void CLinesControlPanel::ShowPlay(bool show) { Show(LinesLayout::kButtonPlay, show); }
+void CLinesControlPanel::ShowPlay(bool show) {
+  Show(LinesLayout::kButtonPlay, show);
+}
 
 void CLinesControlPanel::ShowZoom(bool show) {
   Show(LinesLayout::kButtonZoom1x, show);
   Show(LinesLayout::kButtonZoom2x, show);
 }
 
-void CLinesControlPanel::ShowHelp(bool show) { Show(LinesLayout::kButtonHelpAndCredits, show); }
+void CLinesControlPanel::ShowHelp(bool show) {
+  Show(LinesLayout::kButtonHelpAndCredits, show);
+}
 
 void CLinesControlPanel::SetFullScreenLook(bool on) {
   if (auto* b = dynamic_cast<CQMGUIToggleButton*>(buttons_[LinesLayout::kButtonFullscreenToggle])) b->on = on;

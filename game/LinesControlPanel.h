@@ -46,7 +46,7 @@ enum ELinesCommand : std::int32_t {
 };
 
 class CLinesControlPanel : public CQMGUIChildElement {
-public:
+ public:
   static constexpr std::int32_t kWidth = 178;
   static constexpr std::int32_t kHeight = 210;
   static constexpr std::int32_t kArmFrames = 30;
@@ -85,7 +85,7 @@ public:
   std::int32_t GetMaterial() const { return material_; }
   std::int32_t GetTexture() const { return texture_; }
 
-private:
+ private:
   struct SArmed {
     CQMGUIToggleButton* button = nullptr;
     std::int32_t countdown = 0;
@@ -107,7 +107,7 @@ private:
   SArmed stop_;
   SArmed exit_;
   std::int32_t material_ = -1;
-  std::int32_t texture_ = -1;      // the panel's own, bound every frame
-  std::int32_t mainSkin_ = -1;     // button images of the bar
+  std::int32_t texture_ = -1;        // the panel's own, bound every frame
+  std::int32_t mainSkin_ = -1;       // button images of the bar
   std::int32_t highscoreSkin_ = -1;  // button images of the highscore panel
 };

@@ -17,7 +17,9 @@ CLinesMainWindow::CLinesMainWindow(CQMGUIDesktop* desktop, IQMFont* font, CLines
   SetVisible(true);
 }
 
-CLinesMainWindow::~CLinesMainWindow() { delete panel_; }
+CLinesMainWindow::~CLinesMainWindow() {
+  delete panel_;
+}
 
 void CLinesMainWindow::Draw(IQMRender*) {}
 
@@ -28,21 +30,35 @@ void CLinesMainWindow::HandleEvent(CQMGUIEvent& event) {
   const ELinesState s = state_->GetState();
   switch (n->id) {
     case LC_PLAY:
-      if (s == LS_MENU || s == LS_HELP) state_->SetState(LS_START_ONE_PLAYER);
-      else if (s == LS_PAUSED) state_->SetState(LS_PLAYING);
+      if (s == LS_MENU || s == LS_HELP)
+        state_->SetState(LS_START_ONE_PLAYER);
+      else if (s == LS_PAUSED)
+        state_->SetState(LS_PLAYING);
       return;
-    case LC_MULTIPLAYER: state_->SetState(LS_START_TWO_PLAYERS); return;
-    case LC_HIGHSCORE: state_->SetState(LS_HIGHSCORE); return;
-    case LC_EXIT: PostQuitMessage(0); return;
+    case LC_MULTIPLAYER:
+      state_->SetState(LS_START_TWO_PLAYERS);
+      return;
+    case LC_HIGHSCORE:
+      state_->SetState(LS_HIGHSCORE);
+      return;
+    case LC_EXIT:
+      PostQuitMessage(0);
+      return;
     case LC_PAUSE:
       if (s == LS_PLAYING) state_->SetState(LS_PAUSED);
       return;
     case LC_STOP:
       if (s == LS_PLAYING || s == LS_PAUSED) state_->SetState(LS_GAME_ENDED);
       return;
-    case LC_TO_TRAY: state_->SetWindowCommand(QMWC_MINIMIZE_TO_TRAY); return;
-    case LC_MINIMIZE: state_->SetWindowCommand(QMWC_MINIMIZE); return;
-    case LC_FULLSCREEN: state_->SetWindowCommand(QMWC_TOGGLE_FULLSCREEN); return;
+    case LC_TO_TRAY:
+      state_->SetWindowCommand(QMWC_MINIMIZE_TO_TRAY);
+      return;
+    case LC_MINIMIZE:
+      state_->SetWindowCommand(QMWC_MINIMIZE);
+      return;
+    case LC_FULLSCREEN:
+      state_->SetWindowCommand(QMWC_TOGGLE_FULLSCREEN);
+      return;
     case LC_HELP:
       if (s == LS_MENU) {
         state_->SetState(LS_HELP);
@@ -51,15 +67,20 @@ void CLinesMainWindow::HandleEvent(CQMGUIEvent& event) {
         state_->SetState(LS_CLOSE_HELP);
       }
       return;
-    case LC_ZOOM_1X: state_->SetWindowCommand(QMWC_ZOOM_1X); return;
-    case LC_ZOOM_2X: state_->SetWindowCommand(QMWC_ZOOM_2X); return;
+    case LC_ZOOM_1X:
+      state_->SetWindowCommand(QMWC_ZOOM_1X);
+      return;
+    case LC_ZOOM_2X:
+      state_->SetWindowCommand(QMWC_ZOOM_2X);
+      return;
     case LC_PREV:
       if (s == LS_MENU) state_->SetState(LS_PAGE_BACK);
       return;
     case LC_NEXT:
       if (s == LS_MENU) state_->SetState(LS_PAGE_FORWARD);
       return;
-    default: return;  // Options, Credits and Debug open nothing
+    default:
+      return;  // Options, Credits and Debug open nothing
   }
 }
 

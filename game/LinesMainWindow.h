@@ -12,14 +12,14 @@ class CLinesState;
 class IQMFont;
 
 class CLinesMainWindow : public CQMGUIWindow {
-public:
+ public:
   static constexpr std::int32_t kWidth = 640;
   static constexpr std::int32_t kHeight = 480;
 
   // Registers with the desktop and starts visible. Null sounds or music: the
   // process-wide ones. The font and state are not owned.
-  CLinesMainWindow(CQMGUIDesktop* desktop, IQMFont* font, CLinesState* state, CLinesSoundEffects* sounds = nullptr,
-                   CLinesMusicPlayer* music = nullptr);
+  CLinesMainWindow(CQMGUIDesktop* desktop, IQMFont* font, CLinesState* state,
+                   CLinesSoundEffects* sounds = nullptr, CLinesMusicPlayer* music = nullptr);
   ~CLinesMainWindow() override;
 
   // The window has no picture of its own: a fill would cover the game
@@ -47,7 +47,7 @@ public:
   void SetFullScreenToggle(bool on);
   bool GetFullScreenToggle() const { return fullScreen_; }
 
-private:
+ private:
   CLinesState* state_;
   CLinesControlPanel* panel_ = nullptr;
   bool fullScreen_ = false;

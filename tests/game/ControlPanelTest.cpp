@@ -1,9 +1,6 @@
 // The main window and its control bar, clicked through the GUI desktop with
 // the mouse, over the game's objects and a sound system with the game's
 // effect files.
-#include "game/LinesControlPanel.h"
-#include "game/LinesMainWindow.h"
-
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -16,6 +13,8 @@
 #include "engine/gui/QMGUIToggleButton.h"
 #include "engine/render/QMRCTextureContainer.h"
 #include "engine/sound/QMSoundSystem.h"
+#include "game/LinesControlPanel.h"
+#include "game/LinesMainWindow.h"
 #include "platform/sound/QMPlatformSound.h"
 #include "platform/window/QMWinUser.h"
 #include "tests/game/GameFixture.h"
@@ -28,7 +27,7 @@ DWORD SScriptedInput::now = 0;
 namespace {
 
 class ControlPanelTest : public GameFixture {
-protected:
+ protected:
   void SetUp() override {
     GameFixture::SetUp();
     for (const char* file : CLinesSoundEffects::kEffectFiles) rig_.Put(file, MakeToneWav(5000));
@@ -116,7 +115,8 @@ TEST_F(ControlPanelTest, ButtonsSitWhereTheLayoutSaysUnderTheirNamesWithTheirPic
     ASSERT_NE(c, nullptr) << b.name;
     EXPECT_EQ(c->GetTooltip().GetText(), std::string(b.name));
     const CQMMath_Rectagle r = c->GetRect();
-    EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height}), (std::vector<int>{b.rect.x, b.rect.y, b.rect.w, b.rect.h}))
+    EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height}),
+              (std::vector<int>{b.rect.x, b.rect.y, b.rect.w, b.rect.h}))
         << b.name;
     EXPECT_EQ(dynamic_cast<CQMGUIToggleButton*>(c) != nullptr,
               b.toggle || std::string(b.name) == "FULLSCREEN TOGGLE")
@@ -182,8 +182,10 @@ TEST_F(ControlPanelTest, EachButtonWritesItsStateOrWindowCommand) {
     int text = -1;
     for (int i = 0; i < 7; ++i)
       if (std::string(captions[i]) == c.button) text = i;
-    if (text >= 0) ClickText(text);
-    else Click(c.button);
+    if (text >= 0)
+      ClickText(text);
+    else
+      Click(c.button);
     EXPECT_EQ(state_.GetState(), c.to) << c.button << " from " << c.from;
     EXPECT_EQ(state_.GetWindowCommand(), c.command) << c.button << " from " << c.from;
   }
