@@ -291,7 +291,11 @@ void CLinesDisplay::DrawIntro() {
         renderer_->SetRenderState(QMRC_RS_BLENDENABLE, 1);
         renderer_->SetRenderState(QMRC_RS_BLENDMODESRC, QMRC_BLEND_SRCALPHA);
         renderer_->SetRenderState(QMRC_RS_BLENDMODEDST, QMRC_BLEND_INVSRCALPHA);
+        // The quad's vertex colours would stand in for the diffuse material,
+        // alpha included, and the fade would never show.
+        renderer_->SetRenderState(QMRC_RS_COLORVERTEXENABLE, 0);
         DrawSprite(item.pictureSprite, Rect(LinesLayout::kDisplayRects[item.pictureRect]));
+        renderer_->SetRenderState(QMRC_RS_COLORVERTEXENABLE, 1);
         renderer_->SetRenderState(QMRC_RS_BLENDENABLE, 0);
         if (textures) textures->SetTextureStageState(0, QMRC_TSS_ALPHAOP, QMRC_TOP_SELECTARG1);
         materials->ReleaseMaterial(fade);

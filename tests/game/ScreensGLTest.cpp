@@ -21,6 +21,7 @@
 #include "engine/gui/QMGUIDesktop.h"
 #include "engine/render/QM2DLayer.h"
 #include "engine/render/QMCamera.h"
+#include "engine/render/QMRCTextureContainer.h"
 #include "game/LinesBoard.h"
 #include "game/LinesControlPanel.h"
 #include "game/LinesDisplay.h"
@@ -99,6 +100,21 @@ class ScreensGLTest : public ::testing::Test {
     game_.Update(key);
   }
 
+  // The program's intro frame: the intro over the cleared screen, no controls.
+  Picture IntroFrame() {
+    renderer_->Clear(3, {0.171875f, 0.0859375f, 0.0859375f, 1.0f}, 1.0f, 0);
+    renderer_->Begin();
+    renderer_->Start2D();
+    renderer_->GetTextureContainer()->SetTextureStageState(1, QMRC_TSS_COLOROP, QMRC_TOP_DISABLE);
+    renderer_->SetRenderState(QMRC_RS_BLENDENABLE, 0);
+    QMApplyScreenCamera(*renderer_, camera_);
+    display_.DrawIntro();
+    font_.Flush(false);
+    renderer_->End2D();
+    renderer_->End();
+    return ReadBack();
+  }
+
   // The program's frame: game screen, fonts, control bar, read back.
   Picture Frame() {
     renderer_->Clear(3, {0.171875f, 0.0859375f, 0.0859375f, 1.0f}, 1.0f, 0);
@@ -118,6 +134,10 @@ class ScreensGLTest : public ::testing::Test {
     font_.Flush(false);
     renderer_->End2D();
     renderer_->End();
+    return ReadBack();
+  }
+
+  static Picture ReadBack() {
     Picture raw(kWidth * kHeight * 4), rgb(kWidth * kHeight * 3);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     for (int y = 0; y < kHeight; ++y)
@@ -127,8 +147,8 @@ class ScreensGLTest : public ::testing::Test {
     return rgb;
   }
 
-  void Keep(const std::string& name) {
-    const Picture picture = Frame();
+  void Keep(const std::string& name) { Keep(name, Frame()); }
+  void Keep(const std::string& name, const Picture& picture) {
     ASSERT_TRUE(screens_.emplace(name, picture).second) << name;
     std::filesystem::create_directories(Z7_SCREENS_DIR);
     FIBITMAP* image = FreeImage_Allocate(kWidth, kHeight, 24);
@@ -270,6 +290,47 @@ TEST_F(ScreensGLTest, EveryScreenDrawsAPictureOfItsOwn) {
   // The saved entries change the table on the menu, and the body of the
   // screen only: the control bar's column stays as it was.
   EXPECT_GT(Differing("01_menu_empty_table", "02_menu_table", 154, 90, 360, 300), 200);
+}
+
+TEST_F(ScreensGLTest, IntroFadesItsLogoAndCreditsInThenAsksForAKey) {
+  // Frames every 100 ms, as the idle loop draws them; a few are kept.
+  const std::map<std::uint32_t, std::string> kept = {{0, "intro_0_blank"},
+                                                     {4900, "intro_1_logo_fading_in"},
+                                                     {8500, "intro_2_logo_and_programming"},
+                                                     {14500, "intro_3_logo_and_graphics"},
+                                                     {22000, "intro_4_press_any_key"}};
+  for (std::uint32_t t = 0; t <= 22000; t += 100) {
+    gNow = 100000 + t;
+    const Picture frame = IntroFrame();
+    if (kept.count(t)) Keep(kept.at(t), frame);
+  }
+  EXPECT_EQ(display_.GetIntro().GetPage(), 1);
+  // Nothing shows before the logo's wait is over: a plain background.
+  std::set<std::uint32_t> colours;
+  const Picture& blank = screens_.at("intro_0_blank");
+  for (std::size_t i = 0; i < blank.size(); i += 3) colours.insert(blank[i] << 16 | blank[i + 1] << 8 | blank[i + 2]);
+  EXPECT_EQ(colours.size(), 1u);
+  for (auto a = kept.begin(); a != kept.end(); ++a)
+    for (auto b = std::next(a); b != kept.end(); ++b)
+      EXPECT_GT(Differing(a->second, b->second), 200) << a->second << " and " << b->second << " look the same";
+
+  // Halfway through its fade-in the logo lies halfway between the background
+  // and its full colours, pixel by pixel (the logo's top rows: no text there).
+  const Picture& half = screens_.at("intro_1_logo_fading_in");
+  const Picture& full = screens_.at("intro_2_logo_and_programming");
+  int strong = 0, halfway = 0;
+  for (int y = 0; y < 150; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const int i = (y * kWidth + x) * 3 + c;
+        const int span = full[i] - blank[i];
+        if (std::abs(span) < 60) continue;
+        ++strong;
+        const double alpha = static_cast<double>(half[i] - blank[i]) / span;
+        if (alpha > 0.35 && alpha < 0.65) ++halfway;
+      }
+  ASSERT_GT(strong, 1000);
+  EXPECT_GT(halfway, strong * 9 / 10) << halfway << " of " << strong << " logo channels are half faded";
 }
 
 }  // namespace
