@@ -2,7 +2,6 @@
 // a small test font is drawn, read back from the back buffer, and must be
 // upright, in the colour set, at the place asked for. The GUI's tooltip is
 // checked the same way, and the game's own small font is drawn upright.
-#include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 #include "engine/gui/QMBitmapFont.h"
 #include "engine/gui/QMGUIDesktop.h"
 #include "plugins/renderdx/QMRenderDirectX.h"
+#include "tests/renderdx/GLReadBack.h"
 #include "tests/renderdx/ImageMaker.h"
 #include "tests/renderdx/MemoryDrive.h"
 
@@ -21,10 +21,6 @@ namespace {
 
 constexpr int kWidth = 512;
 constexpr int kHeight = 420;
-
-struct Rgb {
-  int r, g, b;
-};
 
 DWORD gNow = 0;
 DWORD TestClock() {
@@ -90,19 +86,6 @@ class DisplayFontTest : public ::testing::Test {
     renderer_->End();
   }
 
-  // The back buffer, row 0 at the top.
-  static std::vector<Rgb> BackBuffer() {
-    std::vector<std::uint8_t> raw(kWidth * kHeight * 4);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    std::vector<Rgb> out(kWidth * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const std::uint8_t* p = &raw[((kHeight - 1 - y) * kWidth + x) * 4];
-        out[y * kWidth + x] = {p[0], p[1], p[2]};
-      }
-    return out;
-  }
-
   // Every pixel of [x0, x1) x [y0, y1) against want(x, y), within a small tolerance.
   template <typename Want>
   static void ExpectPixels(const std::vector<Rgb>& image, int x0, int y0, int x1, int y1, Want want) {
@@ -143,7 +126,7 @@ TEST_F(DisplayFontTest, TextIsUprightInItsColourAtItsPlace) {
   font_.DrawText(300, 100, "B");
   font_.Flush(false);
   EndFrame();
-  const std::vector<Rgb> image = BackBuffer();
+  const std::vector<Rgb> image = ReadBackFrame(kWidth, kHeight);
   const Rgb black{0, 0, 0}, red{255, 0, 0}, green{0, 255, 0};
   ExpectPixels(image, 36, 26, 56, 42,
                [&](int x, int y) { return InkF(x - 40, y - 30) || InkB(x - 48, y - 30) ? red : black; });
@@ -170,7 +153,7 @@ TEST_F(DisplayFontTest, TooltipIsADarkBoxWithWhiteText) {
   desktop.Draw();
   font_.Flush(false);
   EndFrame();
-  const std::vector<Rgb> image = BackBuffer();
+  const std::vector<Rgb> image = ReadBackFrame(kWidth, kHeight);
   // At the pointer's x, 7 above the element's own y; text width + 1 by text height.
   const Rgb black{0, 0, 0}, grey{25, 25, 25}, white{255, 255, 255};
   ExpectPixels(image, 106, 89, 127, 105, [&](int x, int y) {
@@ -193,7 +176,7 @@ TEST_F(DisplayFontTest, GameFontIsUpright) {
   kerid5.DrawText(100, 100, "T");
   kerid5.Flush(false);
   EndFrame();
-  const std::vector<Rgb> image = BackBuffer();
+  const std::vector<Rgb> image = ReadBackFrame(kWidth, kHeight);
   const char* const design[] = {"###.", ".#..", ".#..", ".#..", ".#..", "...."};
   int wrong = 0;
   for (int dy = -2; dy < 8; ++dy)

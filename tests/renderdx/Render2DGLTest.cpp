@@ -4,10 +4,10 @@
 #include "engine/render/QM2DLayer.h"
 #include "engine/render/QMSpriteAtlas.h"
 #include "plugins/renderdx/QMRenderDirectX.h"
+#include "tests/renderdx/GLReadBack.h"
 #include "tests/renderdx/ImageMaker.h"
 #include "tests/renderdx/MemoryDrive.h"
 
-#include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -22,11 +22,6 @@ namespace {
 
 constexpr int kWidth = 512;
 constexpr int kHeight = 420;
-
-struct Rgb {
-  int r, g, b;
-  bool Dark() const { return r + g + b < 8; }
-};
 
 class Render2DGLTest : public ::testing::Test {
 protected:
@@ -59,19 +54,6 @@ protected:
     renderer_->End();
   }
 
-  // The back buffer, row 0 at the top.
-  static std::vector<Rgb> BackBuffer() {
-    std::vector<std::uint8_t> raw(kWidth * kHeight * 4);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    std::vector<Rgb> out(kWidth * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const std::uint8_t* p = &raw[((kHeight - 1 - y) * kWidth + x) * 4];
-        out[y * kWidth + x] = {p[0], p[1], p[2]};
-      }
-    return out;
-  }
-
   // Every pixel of the region is lit exactly inside [x0, x1) x [y0, y1).
   static void ExpectLitExactly(const std::vector<Rgb>& image, int x0, int y0, int x1, int y1) {
     int wrong = 0;
@@ -97,7 +79,7 @@ TEST_F(Render2DGLTest, RectanglesCoverExactlyTheirPixels) {
   renderer_->DrawRectagle2D({10, 20, 30, 40});
   renderer_->DrawRectagle2D({500, 400, 12, 20});
   EndFrame();
-  const std::vector<Rgb> image = BackBuffer();
+  const std::vector<Rgb> image = ReadBackFrame(kWidth, kHeight);
   ExpectLitExactly(image, 0, 0, 1, 1);
   ExpectLitExactly(image, 10, 20, 40, 60);
   ExpectLitExactly(image, 500, 400, 512, 420);
@@ -111,7 +93,7 @@ TEST_F(Render2DGLTest, LinesRunAlongTheirPixelRow) {
   renderer_->DrawLine2D({100, 100}, {150, 100});
   renderer_->DrawLine2D({300, 50}, {300, 90});
   EndFrame();
-  const std::vector<Rgb> image = BackBuffer();
+  const std::vector<Rgb> image = ReadBackFrame(kWidth, kHeight);
   // A horizontal line on the boundary between two pixel rows lights one of them.
   int row = -1;
   for (int y : {99, 100})
@@ -148,7 +130,7 @@ TEST_F(Render2DGLTest, SpriteIsDrawnTexelForPixelAndUpright) {
   atlas.DrawSprite(10, 50.0f, 60.0f, 10.0f, 10.0f);   // pixels (67, 211) to (76, 220)
   atlas.DrawSprite(25, 200.0f, 100.0f, 51.0f, 49.0f);  // pixels (14, 5) to (64, 53)
   EndFrame();
-  const std::vector<Rgb> image = BackBuffer();
+  const std::vector<Rgb> image = ReadBackFrame(kWidth, kHeight);
   int wrong = 0;
   for (int j = 0; j < 10; ++j)
     for (int i = 0; i < 10; ++i) {
@@ -181,7 +163,7 @@ TEST_F(Render2DGLTest, ProgramCameraScalesTheLogicalScreenAndMovesIt) {
   QMApplyScreenCamera(*renderer_, camera, &offset);
   renderer_->DrawRectagle2D({100, 100, 1, 1});
   EndFrame();
-  const std::vector<Rgb> image = BackBuffer();
+  const std::vector<Rgb> image = ReadBackFrame(kWidth, kHeight);
   ExpectLitExactly(image, 0, 0, 2, 2);
   ExpectLitExactly(image, 510, 418, 512, 420);
   ExpectLitExactly(image, 264, 230, 266, 232);

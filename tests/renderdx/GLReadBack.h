@@ -1,0 +1,15 @@
+// Reading back what OpenGL drew, for tests that compare the picture with what
+// they expect: the renderer draws into its back buffer, which is the current
+// context's read buffer until Flip.
+#pragma once
+
+#include <vector>
+
+struct Rgb {
+  int r, g, b;
+  bool Dark() const { return r + g + b < 8; }
+};
+
+// The width x height frame at the framebuffer's origin, row 0 at the top (GL
+// counts rows from the bottom).
+std::vector<Rgb> ReadBackFrame(int width, int height);
