@@ -6,7 +6,6 @@
 // at, and each must be a picture of its own: a screen that draws nothing, or
 // draws another screen, shows up as two equal pictures.
 #include <FreeImage.h>
-#include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -35,6 +34,7 @@
 #include "game/LinesSpeedTable.h"
 #include "game/LinesState.h"
 #include "plugins/renderdx/QMRenderDirectX.h"
+#include "tests/renderdx/GLReadBack.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::int16_t KeyState(int vk) { return gDown.count(vk) ? static_cast<std::int16_
 DWORD Clock() { return gNow; }
 int FixedRand() { return 0; }
 
-using Picture = std::vector<std::uint8_t>;  // RGB rows, top row first
+using Picture = std::vector<Rgb>;  // rows, top row first
 
 class ScreensGLTest : public ::testing::Test {
  protected:
@@ -112,7 +112,7 @@ class ScreensGLTest : public ::testing::Test {
     font_.Flush(false);
     renderer_->End2D();
     renderer_->End();
-    return ReadBack();
+    return ReadBackFrame(kWidth, kHeight);
   }
 
   // The program's frame: game screen, fonts, control bar, read back.
@@ -134,17 +134,7 @@ class ScreensGLTest : public ::testing::Test {
     font_.Flush(false);
     renderer_->End2D();
     renderer_->End();
-    return ReadBack();
-  }
-
-  static Picture ReadBack() {
-    Picture raw(kWidth * kHeight * 4), rgb(kWidth * kHeight * 3);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x)
-        for (int c = 0; c < 3; ++c)
-          rgb[(y * kWidth + x) * 3 + c] = raw[((kHeight - 1 - y) * kWidth + x) * 4 + c];
-    return rgb;
+    return ReadBackFrame(kWidth, kHeight);
   }
 
   void Keep(const std::string& name) { Keep(name, Frame()); }
@@ -156,10 +146,10 @@ class ScreensGLTest : public ::testing::Test {
     for (int y = 0; y < kHeight; ++y) {
       BYTE* line = FreeImage_GetScanLine(image, kHeight - 1 - y);
       for (int x = 0; x < kWidth; ++x) {
-        const std::uint8_t* p = &picture[(y * kWidth + x) * 3];
-        line[x * 3 + FI_RGBA_RED] = p[0];
-        line[x * 3 + FI_RGBA_GREEN] = p[1];
-        line[x * 3 + FI_RGBA_BLUE] = p[2];
+        const Rgb& p = picture[y * kWidth + x];
+        line[x * 3 + FI_RGBA_RED] = static_cast<BYTE>(p.r);
+        line[x * 3 + FI_RGBA_GREEN] = static_cast<BYTE>(p.g);
+        line[x * 3 + FI_RGBA_BLUE] = static_cast<BYTE>(p.b);
       }
     }
     const std::string path = std::string(Z7_SCREENS_DIR) + "/" + name + ".png";
@@ -175,10 +165,8 @@ class ScreensGLTest : public ::testing::Test {
     const Picture& q = screens_.at(b);
     int n = 0;
     for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        const int i = (y * kWidth + x) * 3;
-        if (p[i] != q[i] || p[i + 1] != q[i + 1] || p[i + 2] != q[i + 2]) ++n;
-      }
+      for (int x = x0; x < x1; ++x)
+        if (p[y * kWidth + x] != q[y * kWidth + x]) ++n;
     return n;
   }
 
@@ -282,7 +270,7 @@ TEST_F(ScreensGLTest, EveryScreenDrawsAPictureOfItsOwn) {
   for (auto a = screens_.begin(); a != screens_.end(); ++a) {
     std::set<std::uint32_t> colours;
     const Picture& p = a->second;
-    for (std::size_t i = 0; i < p.size(); i += 3) colours.insert(p[i] << 16 | p[i + 1] << 8 | p[i + 2]);
+    for (const Rgb& c : p) colours.insert(c.Packed());
     EXPECT_GT(colours.size(), 8u) << a->first << " is nearly one colour";
     for (auto b = std::next(a); b != screens_.end(); ++b)
       EXPECT_GT(Differing(a->first, b->first), 200) << a->first << " and " << b->first << " look the same";
@@ -308,7 +296,7 @@ TEST_F(ScreensGLTest, IntroFadesItsLogoAndCreditsInThenAsksForAKey) {
   // Nothing shows before the logo's wait is over: a plain background.
   std::set<std::uint32_t> colours;
   const Picture& blank = screens_.at("intro_0_blank");
-  for (std::size_t i = 0; i < blank.size(); i += 3) colours.insert(blank[i] << 16 | blank[i + 1] << 8 | blank[i + 2]);
+  for (const Rgb& c : blank) colours.insert(c.Packed());
   EXPECT_EQ(colours.size(), 1u);
   for (auto a = kept.begin(); a != kept.end(); ++a)
     for (auto b = std::next(a); b != kept.end(); ++b)
@@ -322,11 +310,11 @@ TEST_F(ScreensGLTest, IntroFadesItsLogoAndCreditsInThenAsksForAKey) {
   for (int y = 0; y < 150; ++y)
     for (int x = 0; x < kWidth; ++x)
       for (int c = 0; c < 3; ++c) {
-        const int i = (y * kWidth + x) * 3 + c;
-        const int span = full[i] - blank[i];
+        const int i = y * kWidth + x;
+        const int span = full[i][c] - blank[i][c];
         if (std::abs(span) < 60) continue;
         ++strong;
-        const double alpha = static_cast<double>(half[i] - blank[i]) / span;
+        const double alpha = static_cast<double>(half[i][c] - blank[i][c]) / span;
         if (alpha > 0.35 && alpha < 0.65) ++halfway;
       }
   ASSERT_GT(strong, 1000);
