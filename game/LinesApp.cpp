@@ -37,7 +37,8 @@ void RegisterIcons() {
 
 }  // namespace
 
-CLinesApp::CLinesApp() : camera_(640.0f, 480.0f, 1.0f, 1000.0f) {
+CLinesApp::CLinesApp(QMClockFn clock)
+    : timer_(clock), display_(nullptr, clock), camera_(640.0f, 480.0f, 1.0f, 1000.0f), clock_(clock) {
   drive_.Mount("QMResources\\");
   lastKey_ = lastControlKey_ = keyTyped_ = -1;
   renderProperties_ = {512, 420, 0, {16, 16, 0}};
@@ -267,7 +268,7 @@ bool CLinesApp::StartUp() {
   DrawIntroFrame();
   for (std::int32_t& t : textures_) t = textures->LoadTexture(0, CQMRCTextureID("textures\\", "QMDummy.tga"));
 
-  guiDesktop_ = new (std::nothrow) CQMGUIDesktop(renderer_);
+  guiDesktop_ = new (std::nothrow) CQMGUIDesktop(renderer_, clock_);
   if (!guiDesktop_) {
     MessageBoxA(nullptr, "Could not create GUI-Desktop", "ERROR", MB_OK);
     SetQuit();
@@ -446,6 +447,10 @@ bool CLinesApp::ExecuteWindowCommand() {
     case QMWC_MINIMIZE:
       if (fullscreen) SetDisplayMode(false);
       ShowWindow(m_hWnd, SW_MINIMIZE);
+      // The deactivation that follows writes the inactive marker, but a window
+      // that had lost the focus already gets none: repeated, the command would
+      // send the window away again each time it came back.
+      state_.SetWindowCommand(QMWC_INACTIVE);
       return !fullscreen;
     case QMWC_TOGGLE_FULLSCREEN:
       options_.SetFullscreen(!fullscreen);
@@ -460,6 +465,7 @@ bool CLinesApp::ExecuteWindowCommand() {
       trayIcon_.Show(m_hWnd);
       if (fullscreen) SetDisplayMode(false);
       ShowWindow(m_hWnd, SW_HIDE);
+      state_.SetWindowCommand(QMWC_INACTIVE);  // as for minimise; and the saved volume stays
       return !fullscreen;
     }
     case QMWC_ZOOM_1X:

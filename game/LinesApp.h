@@ -32,7 +32,8 @@ class IQMRender;
 
 class CLinesApp : public CQMWinMain {
 public:
-  CLinesApp();
+  // clock: the milliseconds of the frames, the intro and the tooltips.
+  explicit CLinesApp(QMClockFn clock = timeGetTime);
   ~CLinesApp() override;
 
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -46,6 +47,13 @@ public:
 
   void SetDisplayMode(bool fullscreen);
   void ApplyDisplaySettings(bool fullscreen);
+
+  // What the frames and the input have made of the game, for a look from outside.
+  CLinesState& GetLinesState() { return state_; }
+  const CLinesState& GetLinesState() const { return state_; }
+  const CLinesBoard& GetBoard() const { return board_; }
+  CLinesMainWindow* GetMainWindow() const { return mainWindow_; }
+  bool IsIntroShowing() const { return introShowing_; }
 
 private:
   bool StartUp();
@@ -102,6 +110,7 @@ private:
   std::int32_t screenOffset_[2] = {0, 0};
   SQMRCRenderProperties renderProperties_;
 
+  QMClockFn clock_;
   std::uint32_t lastFrame_ = 0;
   std::uint32_t playTime_ = 0;
   bool mouse_[3] = {false, false, false};  // left, right, middle
