@@ -6,7 +6,6 @@
 // at, and each must be a picture of its own: a screen that draws nothing, or
 // draws another screen, shows up as two equal pictures.
 #include <FreeImage.h>
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,6 +34,7 @@
 #include "game/LinesState.h"
 #include "plugins/renderdx/QMRenderDirectX.h"
 #include "tests/renderdx/GLReadBack.h"
+#include "tests/renderdx/GLTestRenderer.h"
 
 namespace {
 
@@ -53,16 +53,10 @@ using Picture = std::vector<Rgb>;  // rows, top row first
 class ScreensGLTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window_ = SDL_CreateWindow("screens", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
     ASSERT_EQ(drive_.Mount(Z7_TEST_RESOURCES_DIR), QMIO_OK);
-    renderer_ = new CQMRenderDirectX(drive_);
-    renderer_->SetMessageBox([](const char*, const char*, std::uint32_t) {});
-    SQMRCRenderProperties p;
-    p.width = kWidth;
-    p.height = kHeight;
-    ASSERT_TRUE(renderer_->EnableRenderer(window_, p));
+    std::string error;
+    ASSERT_TRUE(gl_.Open(drive_, kWidth, kHeight, error)) << error;
+    renderer_ = gl_.Get();
     ASSERT_EQ(font_.Load(renderer_, &drive_, "fonts/", "Kerid5"), QM_OK);
     ASSERT_EQ(display_.Init(renderer_, &font_, &drive_), QM_OK);
     ASSERT_EQ(board_.Init(), QM_OK);
@@ -87,11 +81,7 @@ class ScreensGLTest : public ::testing::Test {
     delete gui_;
     font_.Release();
     display_.Release();
-    if (renderer_) {
-      EXPECT_EQ(renderer_->Release(), 0u);
-    }
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    EXPECT_EQ(gl_.Close(), 0u);
   }
 
   // One 33 ms tick with the key typed in it.
@@ -171,7 +161,7 @@ class ScreensGLTest : public ::testing::Test {
   }
 
   CQMFolderDrive drive_;
-  SDL_Window* window_ = nullptr;
+  CGLTestRenderer gl_;
   CQMRenderDirectX* renderer_ = nullptr;
   CQMBitmapFont font_;
   CLinesMusicPlayer music_;

@@ -2,7 +2,6 @@
 // a small test font is drawn, read back from the back buffer, and must be
 // upright, in the colour set, at the place asked for. The GUI's tooltip is
 // checked the same way, and the game's own small font is drawn upright.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "engine/gui/QMGUIDesktop.h"
 #include "plugins/renderdx/QMRenderDirectX.h"
 #include "tests/renderdx/GLReadBack.h"
+#include "tests/renderdx/GLTestRenderer.h"
 #include "tests/renderdx/ImageMaker.h"
 #include "tests/renderdx/MemoryDrive.h"
 
@@ -48,26 +48,16 @@ std::string TestFontPicture() {
 class DisplayFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window_ = SDL_CreateWindow("font", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    renderer_ = new CQMRenderDirectX(drive_);
-    renderer_->SetMessageBox([](const char*, const char*, std::uint32_t) {});
-    SQMRCRenderProperties p;
-    p.width = kWidth;
-    p.height = kHeight;
-    ASSERT_TRUE(renderer_->EnableRenderer(window_, p));
+    std::string error;
+    ASSERT_TRUE(gl_.Open(drive_, kWidth, kHeight, error)) << error;
+    renderer_ = gl_.Get();
     drive_.Put("fonts/Test.fnt", "F = 16 8 8 8\r\nB = 32 8 4 4\r\n");
     drive_.Put("fonts/Test.tga", TestFontPicture());
     ASSERT_EQ(font_.Load(renderer_, &drive_, "fonts/", "Test"), QM_OK);
   }
   void TearDown() override {
     font_.Release();
-    if (renderer_) {
-      EXPECT_EQ(renderer_->Release(), 0u);
-    }
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    EXPECT_EQ(gl_.Close(), 0u);
   }
 
   // The frame set-up the game uses: lit, white ambient light, no depth,
@@ -104,7 +94,7 @@ class DisplayFontTest : public ::testing::Test {
   }
 
   CMemoryDrive drive_;
-  SDL_Window* window_ = nullptr;
+  CGLTestRenderer gl_;
   CQMRenderDirectX* renderer_ = nullptr;
   CQMBitmapFont font_;
 };

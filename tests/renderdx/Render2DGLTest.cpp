@@ -5,6 +5,7 @@
 #include "engine/render/QMSpriteAtlas.h"
 #include "plugins/renderdx/QMRenderDirectX.h"
 #include "tests/renderdx/GLReadBack.h"
+#include "tests/renderdx/GLTestRenderer.h"
 #include "tests/renderdx/ImageMaker.h"
 #include "tests/renderdx/MemoryDrive.h"
 
@@ -26,22 +27,12 @@ constexpr int kHeight = 420;
 class Render2DGLTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window_ = SDL_CreateWindow("renderer", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    renderer_ = new CQMRenderDirectX(drive_);
-    renderer_->SetMessageBox([](const char*, const char*, std::uint32_t) {});
-    SQMRCRenderProperties p;
-    p.width = kWidth;
-    p.height = kHeight;
-    ASSERT_TRUE(renderer_->EnableRenderer(window_, p));
+    std::string error;
+    ASSERT_TRUE(gl_.Open(drive_, kWidth, kHeight, error)) << error;
+    renderer_ = gl_.Get();
   }
   void TearDown() override {
-    if (renderer_) {
-      EXPECT_EQ(renderer_->Release(), 0u);
-    }
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    EXPECT_EQ(gl_.Close(), 0u);
   }
 
   void BeginFrame(SQMRCColorRGBf colour) {
@@ -69,7 +60,7 @@ protected:
   }
 
   CMemoryDrive drive_;
-  SDL_Window* window_ = nullptr;
+  CGLTestRenderer gl_;
   CQMRenderDirectX* renderer_ = nullptr;
 };
 
@@ -197,8 +188,8 @@ std::vector<Rgb> WindowPixels(SDL_Window* window) {
 TEST_P(FlipGLTest, PresentScalesTheBackBufferOntoTheWindow) {
   const int scale = GetParam();  // window size = back buffer * scale / 2
   const int w = kWidth * scale / 2, h = kHeight * scale / 2;
-  SDL_SetWindowSize(window_, w, h);
-  SDL_ShowWindow(window_);
+  SDL_SetWindowSize(gl_.Window(), w, h);
+  SDL_ShowWindow(gl_.Window());
   const int x0 = 100 * scale / 2, y0 = 60 * scale / 2, x1 = 104 * scale / 2, y1 = 62 * scale / 2;
   // Pixels around the rectangle that are lit where they should be dark or the other way round.
   auto wrongPixels = [&](const std::vector<Rgb>& pixels, bool report) {
@@ -222,15 +213,15 @@ TEST_P(FlipGLTest, PresentScalesTheBackBufferOntoTheWindow) {
     renderer_->Flip();
     SDL_PumpEvents();
     int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    SDL_GL_GetDrawableSize(gl_.Window(), &dw, &dh);
     if (dw == w && dh == h) {
-      pixels = WindowPixels(window_);
+      pixels = WindowPixels(gl_.Window());
       if (pixels.size() == static_cast<std::size_t>(w) * h && wrongPixels(pixels, false) == 0) break;
     }
     SDL_Delay(20);
   }
   int dw = 0, dh = 0;
-  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  SDL_GL_GetDrawableSize(gl_.Window(), &dw, &dh);
   ASSERT_EQ(dw, w);
   ASSERT_EQ(dh, h);
   ASSERT_EQ(pixels.size(), static_cast<std::size_t>(w) * h);
