@@ -50,10 +50,6 @@ class CScriptedApp : public CLinesApp {
   void OnIdle() override {
     if (Script script = std::exchange(script_, nullptr)) {
       ran = true;
-      // Without a window manager nobody hands the window the focus, so the
-      // window system may already have called it inactive; the user's first
-      // click would make it active.
-      Send(WM_ACTIVATE, WA_ACTIVE);
       script(*this);
     }
     SetQuit();
@@ -524,4 +520,41 @@ TEST_F(LinesAppTest, WindowSentAwayWhileInactiveComesBackAndStays) {
       EXPECT_EQ(app.Command(), QMWC_NONE);
     });
   }
+}
+
+// The windowed placement lives in the options: what the user makes of the
+// window is kept, what full screen does to it is not, and leaving full screen
+// puts the window back as it was.
+TEST_F(LinesAppTest, WindowPlacementIsKeptInTheOptionsAndFullScreenLeavesItAlone) {
+  Run(kWindowed, [](CScriptedApp& app) {
+    app.Key(VK_SPACE);
+    app.Frame();
+    HWND hwnd = app.GetHWnd();
+    SetWindowPos(hwnd, nullptr, 120, 90, 600, 500, SWP_NOZORDER);  // the user drags and resizes
+    app.Send(WM_EXITSIZEMOVE);
+
+    app.GetLinesState().SetWindowCommand(QMWC_TOGGLE_FULLSCREEN);
+    app.Frame();
+    ASSERT_TRUE(app.FullScreenStyle());
+    app.Send(WM_EXITSIZEMOVE);
+    app.GetLinesState().SetWindowCommand(QMWC_TOGGLE_FULLSCREEN);
+    app.Frame();
+    EXPECT_EQ(app.ClientSize(), std::make_pair(600, 500));
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(std::make_pair(r.left, r.top), std::make_pair(120, 90));
+
+    // Maximised, the window comes back maximised from full screen.
+    ShowWindow(hwnd, SW_MAXIMIZE);
+    app.GetLinesState().SetWindowCommand(QMWC_TOGGLE_FULLSCREEN);
+    app.Frame();
+    app.GetLinesState().SetWindowCommand(QMWC_TOGGLE_FULLSCREEN);
+    app.Frame();
+    EXPECT_FALSE(app.FullScreenStyle());
+    EXPECT_TRUE(IsZoomed(hwnd));
+  });
+  const std::string options = GetFile("QMResources/ini/options.ini");
+  for (const char* line : {"Fullscreen = \"0\";", "WindwosPosX = \"120\";", "WindwosPosY = \"90\";",
+                           "WindwosSizeX = \"600\";", "WindwosSizeY = \"500\";", "WindowMaximized = \"1\";"})
+    EXPECT_NE(options.find(line), std::string::npos) << line << " in\n" << options;
 }
