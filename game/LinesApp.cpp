@@ -320,8 +320,10 @@ void CLinesApp::ShutDown() {
 
   CLinesMusicPlayer* music = CLinesMusicPlayer::GetInstance();
   CLinesSoundEffects* sounds = CLinesSoundEffects::GetInstance();
-  options_.SetMusicVolume(music->GetVolumeSteps(10));
-  options_.SetSoundVolume(sounds->GetVolumeSteps(10));
+  // A start that stopped before the players were attached has no volumes of
+  // its own: the options keep the player's.
+  if (music->IsAttached()) options_.SetMusicVolume(music->GetVolumeSteps(10));
+  if (sounds->GetSoundSystem()) options_.SetSoundVolume(sounds->GetVolumeSteps(10));
   options_.SaveOptions(&drive_, "ini\\", "options.ini");
   sounds->Detach();
   music->Detach();

@@ -19,6 +19,7 @@
 #include "game/LinesControlPanel.h"
 #include "game/LinesMainWindow.h"
 #include "game/LinesMusicPlayer.h"
+#include "platform/window/QMScriptedWindowSystem.h"
 #include "platform/window/QMWinUser.h"
 #include "tests/platform/window/TestDisplay.h"
 #include "tests/render/PluginFolder.h"
@@ -557,4 +558,27 @@ TEST_F(LinesAppTest, WindowPlacementIsKeptInTheOptionsAndFullScreenLeavesItAlone
   for (const char* line : {"Fullscreen = \"0\";", "WindwosPosX = \"120\";", "WindwosPosY = \"90\";",
                            "WindwosSizeX = \"600\";", "WindwosSizeY = \"500\";", "WindowMaximized = \"1\";"})
     EXPECT_NE(options.find(line), std::string::npos) << line << " in\n" << options;
+}
+
+// Without the renderer plug-in nothing can be drawn: one message, no loop, and
+// the options the player had are written back as they were.
+TEST_F(LinesAppTest, WithoutTheRendererStartUpStopsWithItsMessageAndKeepsTheOptions) {
+  std::filesystem::remove(folder_.PluginPath());
+  CQMScriptedWindowSystem system;  // no window to draw on is needed
+  QMSetWindowSystem(&system);
+  const char* const options =
+      "Fullscreen = \"0\";\nWindwosPosX = \"10\";\nWindwosPosY = \"10\";\nWindwosSizeX = \"512\";\n"
+      "WindwosSizeY = \"420\";\nWindowMaximized = \"0\";\nMusicVolume = \"3\";\nSoundVolume = \"6\";\n";
+  PutFile("QMResources/ini/options.ini", options);
+  bool looped = false;
+  {
+    CScriptedApp app([&looped](CScriptedApp&) { looped = true; });
+    EXPECT_EQ(QMRunWinMain(), 0);
+  }
+  QMSetWindowSystem(nullptr);
+  EXPECT_FALSE(looped);
+  ASSERT_EQ(system.boxes.size(), 1u);
+  EXPECT_EQ(system.boxes[0].text, "Could not create 3D-Desktop");
+  EXPECT_EQ(system.boxes[0].caption, "ERROR");
+  EXPECT_EQ(GetFile("QMResources/ini/options.ini"), options);
 }
