@@ -9,57 +9,8 @@ set -euo pipefail
 bin="$1"
 art="$2"
 quit="${3:-escape}"  # escape: Escape on the menu; exit: two clicks on EXIT
-fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
-[ -n "${DISPLAY:-}" ] || fail "no X display"
-rm -rf "$art"; mkdir -p "$art"
-run="$art/tree"
-mkdir -p "$run"
-cp -r "$bin/Z7Lines" "$bin/QMRenderDirectX.so" "$bin/QMResources" "$run/"
-rm -f "$run/QMResources/ini/options.ini" "$run/QMResources/highscore/highscore.dat"
-# Windowed at 512 x 420; the game must write exactly this back when it quits.
-expected='Fullscreen = "0";
-WindwosPosX = "0";
-WindwosPosY = "0";
-WindwosSizeX = "512";
-WindwosSizeY = "420";
-WindowMaximized = "0";
-MusicVolume = "7";
-SoundVolume = "10";'
-printf '%s\n' "$expected" > "$run/QMResources/ini/options.ini"
-xset r off 2>/dev/null || true
-
-cd "$run"
-SDL_AUDIODRIVER=dummy ./Z7Lines > "$art/stdout.txt" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-
-win=""
-# A loaded machine starts the program slowly: give it a minute.
-for _ in $(seq 1 600); do
-  win="$(xdotool search --name '^Z7 Zuved$' 2>/dev/null | head -1 || true)"
-  [ -n "$win" ] && break
-  kill -0 $pid 2>/dev/null || fail "the program ended before its window appeared: $(cat "$art/stdout.txt")"
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no window titled Z7 Zuved"
-geometry="$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')"
-[ "$geometry" = "512x420" ] || fail "window is $geometry, not 512x420"
-
-shot() { import -window "$win" "$art/$1.png"; }
-# Average colour of a window region, as "r,g,b" in 0..255.
-colour() { convert "$art/$1.png" -crop "$2" -resize 1x1\! -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:; }
-same() { [ "$(compare -metric AE "$art/$1.png" "$art/$2.png" null: 2>&1 || true)" = "0" ]; }
-# Shoots $2 until it differs from $1 (or, with "same", equals it), for up to 15 s:
-# frames come late on a loaded machine.
-shot_until() {
-  local want="$3"
-  for _ in $(seq 1 60); do
-    shot "$2"
-    if [ "$want" = same ]; then same "$1" "$2" && return 0; else same "$1" "$2" || return 0; fi
-    sleep 0.25
-  done
-  return 1
-}
+source "$(dirname "$0")/harness.sh"
+start_program "$bin"
 
 sleep 1.5
 shot 01_intro
@@ -108,11 +59,5 @@ if [ "$quit" = exit ]; then
 else
   xdotool key Escape
 fi
-for _ in $(seq 1 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && fail "quitting by $quit did not end the program"
-set +e; wait $pid; code=$?; set -e
-trap - EXIT
-[ "$code" = "0" ] || fail "exit code $code"
-
-[ "$(cat QMResources/ini/options.ini)" = "$expected" ] || fail "options file: $(cat QMResources/ini/options.ini)"
+wait_for_exit "$quit"
 echo "e2e: intro $(colour 01_intro 40x40+10+10), menu and play screens differ, pause is still, STOP and Escape quit cleanly"
