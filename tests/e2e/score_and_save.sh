@@ -38,6 +38,7 @@ type_key() {
   sleep 0.1
   xdotool keyup "$1"
   for _ in $(seq 1 60); do
+    kill -0 $pid 2>/dev/null || fail "the program ended when $1 was typed into the name"
     shot 12_name_typed
     [ "$(name_ink 12_name_typed)" -gt "$before" ] && return 0
     sleep 0.1
