@@ -76,6 +76,21 @@ shot_until() {
   return 1
 }
 
+# settle A: shoots A until two shots 0.3 s apart are equal, for up to 15 s:
+# the screen has stopped changing (the intro's fades never do).
+settle() {
+  for _ in $(seq 1 40); do
+    shot "$1"
+    sleep 0.3
+    shot "$1.again"
+    if same "$1" "$1.again"; then
+      rm -f "$art/$1.again.png"
+      return 0
+    fi
+  done
+  return 1
+}
+
 # wait_for_exit HOW: the program must end by itself within 30 s, with exit
 # code 0 and the options file written back exactly.
 wait_for_exit() {

@@ -24,6 +24,8 @@ rows23=200x240+156+130
 # The well's upper half holds the GAME OVER text; the name entry's panel covers the lower one too.
 upper_well=200x200+156+10
 lower_well=200x200+156+210
+# Right of the well: next brick, level and lines, time and score, all empty on the menu.
+counters=150x420+362+0
 
 # Brightness of the upper half of the name being typed (the cursor sits under
 # it): every character adds to it, whichever way the cursor blinks.
@@ -50,8 +52,7 @@ sleep 1
 shot 01_intro
 xdotool key Return
 shot_until 01_intro 02_menu_before differ || fail "the intro did not end"
-sleep 0.5
-shot 02_menu_before
+settle 02_menu_before || fail "the menu did not come to rest"
 xdotool key Return
 shot_until 02_menu_before 03_play differ || fail "Enter did not start a game"
 
@@ -79,9 +80,8 @@ kill -0 $pid 2>/dev/null || fail "the program ended while the name was typed"
 xdotool key Return
 for _ in $(seq 1 150); do [ -e "$file" ] && break; sleep 0.1; done
 [ -e "$file" ] || fail "Enter wrote no $file"
-shot_until 12_name_typed 13_menu_after differ || fail "saving did not return to the menu"
-sleep 0.5
-shot 13_menu_after
+shot_until 02_menu_before 13_menu_after same "$counters" || fail "saving did not return to the menu"
+settle 13_menu_after || fail "the menu did not come to rest after saving"
 kill -0 $pid 2>/dev/null || fail "the program ended after saving"
 
 size="$(stat -c %s "$file")"
