@@ -49,9 +49,15 @@ class CScriptedApp : public CLinesApp {
   explicit CScriptedApp(Script script) : CLinesApp(Clock), script_(std::move(script)) {}
 
   void OnIdle() override {
+    if (inScript_) {  // a frame the script's own messages ask for (WM_PAINT)
+      CLinesApp::OnIdle();
+      return;
+    }
     if (Script script = std::exchange(script_, nullptr)) {
       ran = true;
+      inScript_ = true;
       script(*this);
+      inScript_ = false;
     }
     SetQuit();
   }
@@ -132,6 +138,7 @@ class CScriptedApp : public CLinesApp {
 
  private:
   Script script_;
+  bool inScript_ = false;
 };
 
 class LinesAppTest : public ::testing::Test {
@@ -581,4 +588,16 @@ TEST_F(LinesAppTest, WithoutTheRendererStartUpStopsWithItsMessageAndKeepsTheOpti
   EXPECT_EQ(system.boxes[0].text, "Could not create 3D-Desktop");
   EXPECT_EQ(system.boxes[0].caption, "ERROR");
   EXPECT_EQ(GetFile("QMResources/ini/options.ini"), options);
+}
+
+TEST_F(LinesAppTest, PaintMessageDrawsAFrameOnTheIntroAndAfterIt) {
+  Run(kWindowed, [](CScriptedApp& app) {
+    for (bool intro : {true, false}) {
+      SCOPED_TRACE(intro ? "intro" : "menu");
+      if (!intro) app.Key(VK_SPACE);
+      CScriptedApp::MarkBackBuffer();
+      app.Send(WM_PAINT);
+      EXPECT_FALSE(CScriptedApp::BackBufferMarked());
+    }
+  });
 }
