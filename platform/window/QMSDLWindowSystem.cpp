@@ -73,6 +73,7 @@ class CQMSDLWindowSystem : public IQMWindowSystem {
   void Show(HWND hwnd, bool activate) override {
     SDL_ShowWindow(hwnd);
     if (activate) SDL_RaiseWindow(hwnd);
+    CoverDisplayIfUnmanaged(hwnd);
   }
   void Minimize(HWND hwnd) override { SDL_MinimizeWindow(hwnd); }
   void Maximize(HWND hwnd) override { SDL_MaximizeWindow(hwnd); }
@@ -80,11 +81,13 @@ class CQMSDLWindowSystem : public IQMWindowSystem {
     SDL_ShowWindow(hwnd);
     SDL_RestoreWindow(hwnd);
     SDL_RaiseWindow(hwnd);
+    CoverDisplayIfUnmanaged(hwnd);
   }
   void SetFullscreen(HWND hwnd, bool fullscreen) override {
     if (SWindow* w = Find(hwnd)) w->fullscreen = fullscreen;
     SDL_SetWindowFullscreen(hwnd, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!fullscreen) SDL_SetWindowResizable(hwnd, SDL_TRUE);
+    CoverDisplayIfUnmanaged(hwnd);
   }
   void Move(HWND hwnd, int x, int y) override { SDL_SetWindowPosition(hwnd, x, y); }
   void Resize(HWND hwnd, int width, int height) override { SDL_SetWindowSize(hwnd, width, height); }
@@ -160,6 +163,33 @@ class CQMSDLWindowSystem : public IQMWindowSystem {
       if (w.window == hwnd) return &w;
     }
     return nullptr;
+  }
+
+  // SDL's full screen is a request to the window manager. With none running
+  // nobody acts on it: the window keeps its size while SDL reports the
+  // desktop's, and the picture lands cut off in a corner. So the window is
+  // laid over its display here, as a manager would have done.
+  void CoverDisplayIfUnmanaged(HWND hwnd) {
+    SWindow* w = Find(hwnd);
+    if (!w || !w->fullscreen || !(SDL_GetWindowFlags(hwnd) & SDL_WINDOW_SHOWN)) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(hwnd, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    const Window window = info.info.x11.window;
+    XWindowAttributes own, root;
+    if (!XGetWindowAttributes(display, window, &own) || !XGetWindowAttributes(display, own.root, &root)) return;
+    // A manager is whoever redirects the root window's configure requests.
+    if (root.all_event_masks & SubstructureRedirectMask) return;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(hwnd), 0), &bounds) != 0) return;
+    XMoveResizeWindow(display, window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                      static_cast<unsigned>(bounds.h));
+    XRaiseWindow(display, window);
+    XSync(display, False);
+    // SDL learns the real size from the configure event; take it in now, so
+    // the next frame is presented and the mouse mapped at that size.
+    SDL_PumpEvents();
   }
 
   bool EnsureVideo() {

@@ -390,9 +390,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
   w->proc = c->proc;
   w->style = style & ~WS_VISIBLE;
   w->exStyle = exStyle;
+  // A full-screen window covers the screen; leaving full screen later goes to
+  // the place it was created for.
   const SQMWindowFacts f = System().Query(hwnd);
-  w->normalX = f.x;
-  w->normalY = f.y;
+  w->normalX = fullscreen && x != CW_USEDEFAULT ? x : f.x;
+  w->normalY = fullscreen && y != CW_USEDEFAULT ? y : f.y;
   w->normalWidth = width;
   w->normalHeight = height;
   if (fullscreen) {

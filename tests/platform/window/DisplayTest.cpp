@@ -229,17 +229,50 @@ TEST_F(DisplayTest, AClickArrivesAtItsClientCoordinatesWithTheButtonStateAfterIt
   EXPECT_TRUE(Has(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 40)));
 }
 
-TEST_F(DisplayTest, FullScreenReportsTheBackBufferAndMapsTheMouseIntoIt) {
-  ASSERT_TRUE(display.StartWindowManager());
+// Full screen under openbox and on a bare X server. Without a window manager
+// nobody acts on SDL's request, yet the window must cover the screen all the
+// same, SDL must see the size the window really has (the device presents at
+// it), and going back must give the windowed size and place again.
+class FullScreenTest : public DisplayTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    if (GetParam()) {
+      ASSERT_TRUE(display.StartWindowManager());
+    }
+  }
+  void Ready() {
+    if (GetParam()) {
+      WaitManaged();
+    } else {
+      Settle();
+    }
+  }
+  // The window's size, its outer place on the screen and the drawable SDL
+  // reports, as text.
+  std::string Seen() {
+    int x = -1, y = -1, w = 0, h = 0, dw = 0, dh = 0;
+    display.Placement(xid, &x, &y, &w, &h);
+    SDL_GL_GetDrawableSize(hwnd, &dw, &dh);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%dx%d+%d+%d drawable %dx%d", w, h, x, y, dw, dh);
+    return buf;
+  }
+  bool WaitSeen(const std::string& want) {
+    return WaitUntil([&] { Pump(); return Seen() == want; });
+  }
+};
+
+TEST_P(FullScreenTest, SwitchingCoversTheScreenMapsTheMouseAndComesBack) {
   OpenWindow();
-  WaitManaged();
+  Ready();
+  const std::string windowed = Seen();
+  if (!GetParam()) {
+    EXPECT_EQ(windowed, "512x420+60+40 drawable 512x420");
+  }
   SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_SYSMENU));
   EXPECT_TRUE(Has(WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 480)));
-  ASSERT_TRUE(WaitUntil([&] {
-    Pump();
-    int w = 0, h = 0;
-    return display.Size(xid, &w, &h) && w == 1280 && h == 1024;
-  }));
+  ASSERT_TRUE(WaitSeen("1280x1024+0+0 drawable 1280x1024")) << Seen();
   Settle();
   RECT r;
   GetClientRect(hwnd, &r);
@@ -247,20 +280,45 @@ TEST_F(DisplayTest, FullScreenReportsTheBackBufferAndMapsTheMouseIntoIt) {
   EXPECT_EQ(r.bottom, 480);
   EXPECT_FALSE(Has(WM_SIZE, SIZE_RESTORED, MAKELPARAM(1280, 1024)));
   // 1280 x 1024 shows 640 x 480 at scale 2 with 32-pixel bars above and below.
-  ASSERT_TRUE(CTestDisplay::Run("xdotool mousemove 201 233"));
-  ASSERT_TRUE(WaitForMessage(WM_MOUSEMOVE, 0, MAKELPARAM(100, 100)));
+  ASSERT_TRUE(CTestDisplay::Run("xdotool mousemove 201 233 click 1"));
+  ASSERT_TRUE(WaitForMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 100))) << Received();
+  EXPECT_TRUE(Has(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100)));
   ASSERT_TRUE(CTestDisplay::Run("xdotool mousemove 1279 1023"));
   ASSERT_TRUE(WaitForMessage(WM_MOUSEMOVE, 0, MAKELPARAM(639, 479)));
+  ASSERT_TRUE(CTestDisplay::Run("xdotool mousemove 5 5"));
+  ASSERT_TRUE(WaitForMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, 0))) << "the bar above is the picture's edge";
 
   g_received.clear();
   SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(WS_OVERLAPPEDWINDOW));
   EXPECT_TRUE(Has(WM_SIZE, SIZE_RESTORED, MAKELPARAM(512, 420)));
-  ASSERT_TRUE(WaitUntil([&] {
-    Pump();
-    int w = 0, h = 0;
-    return display.Size(xid, &w, &h) && w == 512 && h == 420;
-  }));
+  ASSERT_TRUE(WaitSeen(windowed)) << Seen();
+  // Windowed again, a click is in the window's own pixels.
+  g_received.clear();
+  ASSERT_TRUE(CTestDisplay::Run("xdotool mousemove --window " + Id(xid) + " 30 30 click 1"));
+  ASSERT_TRUE(WaitForMessage(WM_LBUTTONUP, 0, MAKELPARAM(30, 30))) << Received();
+
+  // And full screen once more, as the toggle does.
+  SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_SYSMENU));
+  ASSERT_TRUE(WaitSeen("1280x1024+0+0 drawable 1280x1024")) << Seen();
 }
+
+TEST_P(FullScreenTest, StartingInFullScreenCoversTheScreen) {
+  OpenWindow(WS_POPUP | WS_SYSMENU);
+  ASSERT_TRUE(WaitSeen("1280x1024+0+0 drawable 1280x1024")) << Seen();
+  EXPECT_TRUE(Has(WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 480)));
+  Settle();
+  ASSERT_TRUE(CTestDisplay::Run("xdotool mousemove 1000 900 click 1"));
+  ASSERT_TRUE(WaitForMessage(WM_LBUTTONUP, 0, MAKELPARAM(500, 434))) << Received();
+
+  // Leaving goes to the size and place the window was created with.
+  SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(WS_OVERLAPPEDWINDOW));
+  EXPECT_TRUE(Has(WM_MOVE, 0, MAKELPARAM(60, 40)));
+  ASSERT_TRUE(WaitSeen("512x420+60+40 drawable 512x420")) << Seen();
+}
+
+INSTANTIATE_TEST_SUITE_P(, FullScreenTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "UnderAWindowManager" : "WithoutAWindowManager";
+});
 
 TEST_F(DisplayTest, MinimiseRestoreAndFocusChangesUnderAWindowManager) {
   ASSERT_TRUE(display.StartWindowManager());

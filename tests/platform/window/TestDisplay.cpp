@@ -184,6 +184,28 @@ bool CTestDisplay::Size(unsigned long window, int* width, int* height) {
   return true;
 }
 
+bool CTestDisplay::Placement(unsigned long window, int* x, int* y, int* width, int* height) {
+  Display* d = Dpy(probe_);
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, window, &a)) return false;
+  *width = a.width;
+  *height = a.height;
+  Window outer = window;
+  for (;;) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, outer, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (parent == root) break;
+    outer = parent;
+  }
+  XWindowAttributes o;
+  if (!XGetWindowAttributes(d, outer, &o)) return false;
+  *x = o.x;
+  *y = o.y;
+  return true;
+}
+
 bool CTestDisplay::Reparented(unsigned long window) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;

@@ -31,6 +31,9 @@ class CTestDisplay {
   // it has been reparented away from the root window.
   bool Viewable(unsigned long window);
   bool Size(unsigned long window, int* width, int* height);
+  // The window's own size, and where its outermost frame (itself when no
+  // manager framed it) lies on the screen.
+  bool Placement(unsigned long window, int* x, int* y, int* width, int* height);
   bool Reparented(unsigned long window);
   // The pixels (0xRRGGBB) a window shows now; empty when it cannot be read.
   std::vector<unsigned long> Pixels(unsigned long window);
