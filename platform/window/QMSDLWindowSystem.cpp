@@ -178,7 +178,8 @@ class CQMSDLWindowSystem : public IQMWindowSystem {
     Display* display = info.info.x11.display;
     const Window window = info.info.x11.window;
     XWindowAttributes own, root;
-    if (!XGetWindowAttributes(display, window, &own) || !XGetWindowAttributes(display, own.root, &root)) return;
+    if (!XGetWindowAttributes(display, window, &own)) return;
+    if (!XGetWindowAttributes(display, own.root, &root)) return;
     // A manager is whoever redirects the root window's configure requests.
     if (root.all_event_masks & SubstructureRedirectMask) return;
     SDL_Rect bounds;

@@ -206,6 +206,14 @@ bool CTestDisplay::Placement(unsigned long window, int* x, int* y, int* width, i
   return true;
 }
 
+bool CTestDisplay::Origin(unsigned long window, int* x, int* y) {
+  Display* d = Dpy(probe_);
+  Window child = 0;
+  return XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, x, y, &child);
+}
+
+unsigned long CTestDisplay::Root() { return DefaultRootWindow(Dpy(probe_)); }
+
 bool CTestDisplay::Reparented(unsigned long window) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;

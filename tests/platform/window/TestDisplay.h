@@ -34,6 +34,9 @@ class CTestDisplay {
   // The window's own size, and where its outermost frame (itself when no
   // manager framed it) lies on the screen.
   bool Placement(unsigned long window, int* x, int* y, int* width, int* height);
+  // Where the window's own top-left pixel is on the screen.
+  bool Origin(unsigned long window, int* x, int* y);
+  unsigned long Root();
   bool Reparented(unsigned long window);
   // The pixels (0xRRGGBB) a window shows now; empty when it cannot be read.
   std::vector<unsigned long> Pixels(unsigned long window);
