@@ -35,6 +35,7 @@ int ResolveChannel(int handle) {
 void FreeSampleNow(FSOUND_SAMPLE* sample) {
   for (QMChannelSlot& slot : QMSound().channels) {
     if (slot.pending == sample) slot.pending = nullptr;
+    if (slot.sample == sample) slot.sample = nullptr;
   }
   Mix_FreeChunk(sample->chunk);  // halts the channels still playing it
   delete sample;
@@ -151,7 +152,7 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* name, unsigned int mode
   }
   SDL_free(bytes);
   if (!chunk) return QMSoundSetError(FMOD_ERR_FILE_FORMAT), nullptr;
-  FSOUND_SAMPLE* sample = new (std::nothrow) FSOUND_SAMPLE{chunk, mode};
+  FSOUND_SAMPLE* sample = new (std::nothrow) FSOUND_SAMPLE{chunk, mode, name};
   if (!sample) {
     Mix_FreeChunk(chunk);
     return QMSoundSetError(FMOD_ERR_MEMORY), nullptr;
@@ -167,6 +168,24 @@ void FSOUND_Sample_Free(FSOUND_SAMPLE* sample) {
   if (s.samples.erase(sample) == 0) return (void)QMSoundSetError(FMOD_ERR_INVALID_PARAM);
   FreeSampleNow(sample);
   QMSoundSetError(FMOD_ERR_NONE);
+}
+
+const char* FSOUND_Sample_GetName(FSOUND_SAMPLE* sample) {
+  QMSoundState& s = QMSound();
+  if (!s.open || s.samples.count(sample) == 0) return nullptr;
+  return sample->name.c_str();
+}
+
+FSOUND_SAMPLE* FSOUND_GetCurrentSample(int channel) {
+  QMSoundState& s = QMSound();
+  if (!s.open) return QMSoundSetError(FMOD_ERR_UNINITIALIZED), nullptr;
+  // A channel number or a handle, as the other channel calls take them.
+  const int count = static_cast<int>(s.channels.size()) - 1;
+  const int index = channel >= 0 && channel < count ? channel : QMSoundHandleIndex(channel);
+  if (index < 0 || index >= count) return QMSoundSetError(FMOD_ERR_INVALID_PARAM), nullptr;
+  QMSoundSetError(FMOD_ERR_NONE);
+  const QMChannelSlot& slot = s.channels[index];
+  return slot.pending || Mix_Playing(index) ? slot.sample : nullptr;
 }
 
 unsigned int FSOUND_Sample_GetMode(FSOUND_SAMPLE* sample) {
@@ -197,6 +216,7 @@ int FSOUND_PlaySoundEx(int channel, FSOUND_SAMPLE* sample, FSOUND_DSPUNIT*, bool
   slot.serial = QMSoundNextSerial(slot.serial);
   slot.volume = 255;
   slot.pending = nullptr;
+  slot.sample = sample;
   Mix_Volume(index, MIX_MAX_VOLUME);
   if (startpaused) {
     slot.pending = sample;

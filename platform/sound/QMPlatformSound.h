@@ -99,6 +99,8 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* name, unsigned int mode
 // Stops every channel playing the sample, then frees it.
 void FSOUND_Sample_Free(FSOUND_SAMPLE* sample);
 unsigned int FSOUND_Sample_GetMode(FSOUND_SAMPLE* sample);
+// The file name the sample was loaded from; null for an unknown sample.
+const char* FSOUND_Sample_GetName(FSOUND_SAMPLE* sample);
 
 // Plays a sample on channel (FSOUND_FREE: the first free one) at the sample's
 // default volume (255). Returns a channel handle, or -1. A handle names one
@@ -113,6 +115,9 @@ bool FSOUND_GetPaused(int channel);
 bool FSOUND_IsPlaying(int channel);
 // Sample channels currently playing or paused.
 int FSOUND_GetChannelsPlaying();
+// The sample playing or paused on a channel, given by number (0..31) or by
+// handle; null when the channel is idle.
+FSOUND_SAMPLE* FSOUND_GetCurrentSample(int channel);
 
 // Streams: any format the mixer plays as music, read whole at open. mode:
 // FSOUND_LOOP_NORMAL loops. offset and length are unused.

@@ -1,6 +1,8 @@
 // Shared state of the sound stand-in's translation units. Not for callers.
 #pragma once
 
+#include <string>
+
 #include <SDL_mixer.h>
 
 #include <cstddef>
@@ -21,6 +23,7 @@ struct QMMusicItem {
 struct FSOUND_SAMPLE {
   Mix_Chunk* chunk = nullptr;
   unsigned int mode = 0;
+  std::string name;  // as loaded
 };
 
 struct FSOUND_STREAM {
@@ -38,6 +41,7 @@ struct QMChannelSlot {
   int serial = 0;
   int volume = 255;
   FSOUND_SAMPLE* pending = nullptr;
+  FSOUND_SAMPLE* sample = nullptr;  // the last one played here
 };
 
 struct QMFileCallbacks {

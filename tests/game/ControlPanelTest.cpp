@@ -3,6 +3,7 @@
 // effect files.
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -296,19 +297,28 @@ TEST_F(ControlPanelTest, FullScreenLatchesItsButtonAndHidesTheZoom) {
   EXPECT_TRUE(panel_->FindButton("ZOOM 2X")->IsVisible());
 }
 
+// The effect files playing now, one per busy channel.
+std::multiset<std::string> PlayingEffects() {
+  std::multiset<std::string> names;
+  for (int channel = 0; channel < 32; ++channel)
+    if (FSOUND_SAMPLE* sample = FSOUND_GetCurrentSample(channel)) names.insert(FSOUND_Sample_GetName(sample));
+  return names;
+}
+
 TEST_F(ControlPanelTest, HoverSoundPlaysOnEnteringAButtonThatIsNotHeld) {
-  EXPECT_EQ(FSOUND_GetChannelsPlaying(), 0);
+  const std::string hover = CLinesSoundEffects::kEffectFiles[LSND_HOVER];
+  EXPECT_EQ(PlayingEffects().size(), 0u);
   Mouse(QMGUI_EVENT_MOVE, 170, 60);
-  EXPECT_EQ(FSOUND_GetChannelsPlaying(), 0) << "the bare panel is silent";
+  EXPECT_EQ(PlayingEffects().size(), 0u) << "the bare panel is silent";
   MoveTo("PLAY");
-  EXPECT_EQ(FSOUND_GetChannelsPlaying(), 1);
+  EXPECT_EQ(PlayingEffects(), std::multiset<std::string>{hover});
   Mouse(QMGUI_EVENT_DOWN);
   Mouse(QMGUI_EVENT_MOVE, 170, 60);  // dragged off while held
   MoveTo("PLAY");                    // and back on
-  EXPECT_EQ(FSOUND_GetChannelsPlaying(), 1) << "no sound while the button is held";
+  EXPECT_EQ(PlayingEffects().size(), 1u) << "no sound while the button is held";
   Mouse(QMGUI_EVENT_UP);
   MoveTo("MINIMIZE");
-  EXPECT_EQ(FSOUND_GetChannelsPlaying(), 2);
+  EXPECT_EQ(PlayingEffects(), (std::multiset<std::string>{hover, hover}));
 }
 
 TEST_F(ControlPanelTest, VolumeButtonsStepByATenthWithinTheRange) {

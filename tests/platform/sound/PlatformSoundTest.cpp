@@ -227,6 +227,11 @@ TEST_F(PlatformSound, ChannelHandlesNameOnePlayAndRunOut) {
   EXPECT_EQ(FSOUND_GetError(), FMOD_ERR_INVALID_PARAM);
   EXPECT_TRUE(FSOUND_SetVolume(second, 10));
   EXPECT_EQ(FSOUND_GetVolume(second), 10);
+  // What a channel plays, asked by number or by handle, and the file it came from.
+  EXPECT_EQ(FSOUND_GetCurrentSample(0), sample);
+  EXPECT_EQ(FSOUND_GetCurrentSample(second), sample);
+  EXPECT_EQ(FSOUND_GetCurrentSample(1), nullptr) << "an idle channel";
+  EXPECT_STREQ(FSOUND_Sample_GetName(sample), "sound/tone.wav");
 
   // The free channel is never one already holding a sound, paused or not.
   for (int i = 1; i < 32; ++i) ASSERT_NE(FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, true), -1) << i;
@@ -240,6 +245,8 @@ TEST_F(PlatformSound, ChannelHandlesNameOnePlayAndRunOut) {
   FSOUND_Sample_Free(sample);
   EXPECT_EQ(FSOUND_GetChannelsPlaying(), 0);
   EXPECT_FALSE(FSOUND_IsPlaying(second));
+  EXPECT_EQ(FSOUND_GetCurrentSample(0), nullptr);
+  EXPECT_EQ(FSOUND_Sample_GetName(sample), nullptr);
   EXPECT_EQ(FSOUND_PlaySoundEx(FSOUND_FREE, sample, nullptr, false), -1);
   EXPECT_EQ(FSOUND_GetError(), FMOD_ERR_INVALID_PARAM);
 }
