@@ -255,8 +255,9 @@ void CLinesGame::LockBrick(int player) {
 
 void CLinesGame::SetLevel(std::int32_t level) {
   if (!initialised_) return;
-  if (level < 0) level = 0;
+  // Compared as asked: a negative level on level 0 still sets level 0 up afresh.
   if (level == board_->GetLevel()) return;
+  if (level < 0) level = 0;
   if (level > kMaxLevel) {
     PlaySound(LSND_WON);
     state_->SetState(LS_WON);

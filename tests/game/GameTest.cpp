@@ -154,6 +154,43 @@ TEST_F(GameTest, NinetyLinesWinAndTheLevelStopsAtEight) {
   EXPECT_EQ(board_.GetLevel(), 8);  // drawn as 9 at most
 }
 
+// The level asked for is compared as given; only then is a negative one taken
+// as 0, so asking for -1 on level 0 still sets level 0 up afresh.
+TEST_F(GameTest, SetLevelComparesBeforeTakingNegativeAsZero) {
+  struct Case {
+    const char* name;
+    std::int32_t boardLevel;
+    std::int32_t speedLevel;  // out of step with the board, to see whether it is set
+    std::int32_t asked;
+    std::int32_t wantLevel;
+    std::int32_t wantDelay;
+    bool wantZoom;
+    ELinesState wantState;
+  } cases[] = {
+      {"negative on level 0", 0, 3, -1, 0, 30, true, LS_PLAYING},
+      {"negative on level 2", 2, 3, -5, 0, 30, true, LS_PLAYING},
+      {"same level", 4, 7, 4, 4, 3, false, LS_PLAYING},
+      {"next level", 4, 7, 5, 5, 6, true, LS_PLAYING},
+      {"above 8", 8, 7, 9, 8, 3, false, LS_WON},
+  };
+  for (const Case& c : cases) {
+    game_.StartOnePlayer();
+    board_.SetLevel(c.boardLevel);
+    speed_.SetLevel(c.speedLevel);
+    renderer_->Begin();
+    renderer_->Start2D();
+    display_.DrawLevel(1);  // the start's zoom begins to shrink
+    renderer_->End2D();
+    renderer_->End();
+    ASSERT_LT(display_.GetLevelZoom(), 3.0f) << c.name;
+    game_.SetLevel(c.asked);
+    EXPECT_EQ(board_.GetLevel(), c.wantLevel) << c.name;
+    EXPECT_EQ(speed_.GetCurrentDelay(), c.wantDelay) << c.name;
+    EXPECT_EQ(display_.GetLevelZoom() == 3.0f, c.wantZoom) << c.name;
+    EXPECT_EQ(state_.GetState(), c.wantState) << c.name;
+  }
+}
+
 TEST_F(GameTest, GameOverBlinksThenEndsAfterThreePeriods) {
   game_.StartOnePlayer();
   for (int y = 0; y < 20; ++y) FillRow(board_, y, {0});  // no row is full, no room
