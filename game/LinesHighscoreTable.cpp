@@ -28,6 +28,13 @@ bool ReadExactly(IQMIODrive& drive, SQMIOHandle** handle, void* buffer, std::uin
   return drive.Read(handle, buffer, count, got) == QMIO_OK && got == count;
 }
 
+// Zero-fills a name after its end. The file keeps only the name, so bytes
+// left after it would no longer match the seal the next save computes.
+void ZeroAfterName(char (&name)[11]) {
+  const std::size_t length = strnlen(name, 10);
+  std::memset(name + length, 0, sizeof name - length);
+}
+
 }  // namespace
 
 QMRESULT CLinesHighscoreTable::Init(CLinesState* state, CLinesDisplay* display) {
@@ -60,7 +67,7 @@ int CLinesHighscoreTable::Insert(const SLinesHighscoreEntry& record) {
   if (r == 0) return 0;
   for (int i = kEntries - 1; i > r - 1; --i) entries_[i] = entries_[i - 1];
   entries_[r - 1] = record;
-  entries_[r - 1].name[kNameBytes] = 0;
+  ZeroAfterName(entries_[r - 1].name);
   return r;
 }
 
@@ -141,6 +148,7 @@ QMRESULT CLinesHighscoreTable::Load(IQMIODrive& drive, const CQMIOPath& director
     Clear();
     return QM_E_BADFILE;
   }
+  for (SLinesHighscoreEntry& e : entries_) ZeroAfterName(e.name);
   return QM_OK;
 }
 

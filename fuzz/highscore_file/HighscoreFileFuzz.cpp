@@ -1,5 +1,6 @@
 // Arbitrary bytes as "highscore.dat": the loader must answer a code, keep every
-// name terminated, and a table it accepts must save back to the same bytes.
+// name terminated, and a table it accepts must save back to the same bytes
+// (names zero-filled after their end) and load again.
 #include <cstring>
 
 #include "fuzz/common/QMFuzzMemoryDrive.h"
@@ -19,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Bytes after a name's terminator are not kept, so compare only sealed files
     // whose names are zero-filled, as the game writes them.
     if (size == sizeof image && std::memcmp(image, data, 114) != 0) __builtin_trap();
+    // Whatever it accepted, its own save must be accepted in turn.
+    CQMFuzzMemoryDrive saved;
+    saved.Put("highscore\\", "highscore.dat", image, sizeof image);
+    CLinesHighscoreTable reloaded;
+    if (reloaded.Load(saved, "highscore\\", "highscore.dat") != QM_OK) __builtin_trap();
   }
   return 0;
 }

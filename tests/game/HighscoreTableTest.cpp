@@ -1,3 +1,4 @@
+#include "engine/core/QMDigest.h"
 #include "engine/drive/QMFolderDrive.h"
 #include "game/LinesHighscoreTable.h"
 #include "game/LinesState.h"
@@ -111,6 +112,55 @@ TEST_F(HighscoreTest, SaveAndLoadRoundTrip) {
     EXPECT_EQ(loaded.GetEntry(r).time, table.GetEntry(r).time) << r;
     EXPECT_EQ(loaded.GetEntry(r).lines, table.GetEntry(r).lines) << r;
     EXPECT_STREQ(loaded.GetEntry(r).name, table.GetEntry(r).name) << r;
+  }
+}
+
+// A sealed file laid out byte by byte: score, time and lines of each rank
+// with ten raw name bytes, sealed over lines, score, time and name per rank.
+std::string SealedFile(const std::uint32_t score[9], const char names[9][10]) {
+  auto u32 = [](std::uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  };
+  std::string file = "QMTH11", sealed;
+  for (int i = 0; i < 9; ++i) file += u32(score[i]);
+  for (int i = 0; i < 9; ++i) file += u32(1000u * i);
+  for (int i = 0; i < 9; ++i) file += u32(i);
+  for (int i = 0; i < 9; ++i) file += std::string(names[i], 10);
+  for (int i = 0; i < 9; ++i) sealed += u32(i) + u32(score[i]) + u32(1000u * i) + std::string(names[i], 10);
+  SQMDigestContext ctx;
+  DigestInit(&ctx);
+  DigestUpdate(&ctx, sealed.data(), static_cast<std::uint32_t>(sealed.size()));
+  std::uint8_t digest[16];
+  DigestFinal(&ctx, digest);
+  for (std::uint8_t b : digest) file += char(b ^ 0x5C);
+  return file;
+}
+
+// Bytes left after a name's terminator, from a sealed file or from a record,
+// must not break the seal of the next save: the saved file loads again.
+TEST_F(HighscoreTest, NamesWithBytesAfterTheirEndSaveToAFileThatLoads) {
+  const std::uint32_t scores[9] = {900, 800, 700, 600, 500, 400, 300, 200, 100};
+  const char names[9][10] = {{'A', 'B', 0, 'X', 'Y', 'Z'}, {'C'}, {}, {}, {}, {}, {}, {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 'Q'}};
+  for (const char* source : {"file", "record"}) {
+    CLinesHighscoreTable t;
+    Fresh(t);
+    if (std::string(source) == "file") {
+      PutFile(FilePath(), SealedFile(scores, names));
+      ASSERT_EQ(t.Load(drive, "highscore\\", "highscore.dat"), QM_OK);
+    } else {
+      SLinesHighscoreEntry e = Entry(900, 0, 0);
+      std::memcpy(e.name, names[0], 10);
+      ASSERT_EQ(t.Insert(e), 1);
+    }
+    EXPECT_STREQ(t.GetEntry(1).name, "AB") << source;
+    ASSERT_EQ(t.Save(drive, "highscore\\", "highscore.dat"), QM_OK) << source;
+    CLinesHighscoreTable again;
+    Fresh(again);
+    ASSERT_EQ(again.Load(drive, "highscore\\", "highscore.dat"), QM_OK) << source;
+    for (int r = 1; r <= 9; ++r) {
+      EXPECT_EQ(again.GetEntry(r).score, t.GetEntry(r).score) << source << " " << r;
+      EXPECT_STREQ(again.GetEntry(r).name, t.GetEntry(r).name) << source << " " << r;
+    }
   }
 }
 
