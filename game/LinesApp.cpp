@@ -458,7 +458,10 @@ bool CLinesApp::ExecuteWindowCommand() {
       options_.SetFullscreen(!fullscreen);
       SetDisplayMode(!fullscreen);
       state_.SetWindowCommand(QMWC_NONE);
-      return true;
+      // This frame was begun on the old back buffer with the old mode's
+      // camera: shown, it would flash a misplaced picture. The next frame
+      // begins in the new mode.
+      return false;
     case QMWC_MINIMIZE_TO_TRAY: {
       CLinesMusicPlayer* music = CLinesMusicPlayer::GetInstance();
       savedMusicVolume_ = music->GetVolume();

@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,8 +20,10 @@
 #include "game/LinesControlPanel.h"
 #include "game/LinesMainWindow.h"
 #include "game/LinesMusicPlayer.h"
+#include "platform/window/QMSDLWindowSystem.h"
 #include "platform/window/QMScriptedWindowSystem.h"
 #include "platform/window/QMWinUser.h"
+#include "tests/game/WindowShown.h"
 #include "tests/platform/window/TestDisplay.h"
 #include "tests/render/PluginFolder.h"
 #include "tests/renderdx/GLReadBack.h"
@@ -360,6 +363,39 @@ TEST_F(LinesAppTest, FullScreenToggleSwitchesBothWaysAndTheOptionsKeepIt) {
   EXPECT_NE(options.find("Fullscreen = \"1\";"), std::string::npos) << options;
   EXPECT_NE(options.find("WindwosSizeX = \"512\";"), std::string::npos) << options;
   EXPECT_NE(options.find("WindwosSizeY = \"420\";"), std::string::npos) << options;
+}
+
+// The frame in which the display mode changes was begun with the old mode's
+// camera and must not reach the screen. The window is painted a colour no
+// frame has just before it; after it the window shows that colour still, or
+// the picture the next frame, drawn wholly in the new mode, shows.
+TEST_F(LinesAppTest, FrameThatSwitchesTheDisplayModeShowsNothingOfTheOldMode) {
+  Run(kWindowed, [](CScriptedApp& app) {
+    constexpr unsigned long kMarker = 0xFF00FF;
+    app.Key(VK_SPACE);  // past the intro
+    app.Frame();
+    for (const bool toFullScreen : {true, false}) {
+      SCOPED_TRACE(toFullScreen ? "into full screen" : "back into a window");
+      app.Frame();
+      ASSERT_TRUE(display_->Paint(QMSDLNativeWindowId(app.GetHWnd()), kMarker));
+      app.GetLinesState().SetWindowCommand(QMWC_TOGGLE_FULLSCREEN);
+      app.Frame();
+      ASSERT_EQ(app.FullScreenStyle(), toFullScreen);
+      const std::vector<unsigned long> switching = ShownPixels(*display_, app.GetHWnd());
+      app.Frame();
+      const std::vector<unsigned long> next = ShownPixels(*display_, app.GetHWnd());
+      ASSERT_FALSE(next.empty());
+      EXPECT_EQ(std::find(next.begin(), next.end(), kMarker), next.end()) << "the next frame covers the window";
+      const bool untouched =
+          std::all_of(switching.begin(), switching.end(), [](unsigned long p) { return p == kMarker; });
+      if (!untouched && switching != next) {
+        const auto [a, b] = std::mismatch(switching.begin(), switching.end(), next.begin(), next.end());
+        ADD_FAILURE() << "the switching frame showed a picture of its own: pixel " << (a - switching.begin())
+                      << " is " << std::hex << (a != switching.end() ? *a : 0) << " and then "
+                      << (b != next.end() ? *b : 0);
+      }
+    }
+  });
 }
 
 TEST_F(LinesAppTest, MinimiseAndTrayStopTheGameUntilTheWindowIsBack) {

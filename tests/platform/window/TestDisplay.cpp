@@ -251,3 +251,12 @@ std::vector<unsigned long> CTestDisplay::Pixels(unsigned long window) {
   XDestroyImage(image);
   return out;
 }
+
+bool CTestDisplay::Paint(unsigned long window, unsigned long rgb) {
+  Display* d = Dpy(probe_);
+  if (!Viewable(window)) return false;
+  XSetWindowBackground(d, window, rgb);
+  XClearWindow(d, window);
+  XSync(d, False);
+  return true;
+}

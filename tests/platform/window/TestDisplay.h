@@ -40,6 +40,9 @@ class CTestDisplay {
   bool Reparented(unsigned long window);
   // The pixels (0xRRGGBB) a window shows now; empty when it cannot be read.
   std::vector<unsigned long> Pixels(unsigned long window);
+  // Fills a window with a colour (0xRRGGBB) and makes it its background, so
+  // the server repaints it there too until its own client draws over it.
+  bool Paint(unsigned long window, unsigned long rgb);
   // A 32-bit property of a window (such as _NET_WM_ICON), empty when absent.
   std::vector<unsigned long> CardinalProperty(unsigned long window, const char* name);
 
